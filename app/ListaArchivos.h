@@ -1,5 +1,5 @@
 #pragma once
-#include "data/Grilla.h"
+#include "data/ModeloGrilla.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "app/ListaArchivos.h"
 #include "app/PromptsConsola.h"
 #include "data/Cuit.h"
-#include "data/Grilla.h"
+#include "data/ModeloGrilla.h"
 #include "data/datamodule.h"
 #include "masterdata/AltaTitular.h"
 

@@ -1,7 +1,8 @@
-#include "app/AplicacionTolva.h"
+#include "app/UAplicacionTolva.h"
 #include "app/Cli.h"
-#include "app/PromptsVentanas.h"
+#include "app/UPromptsVentanas.h"
 #include "app/UMain.h"
+#include "data/MostrarError.h"
 #include "data/TolvaError.h"
 #include "data/datamodule.h"
 #include "import/zbar.h"
@@ -62,7 +63,7 @@ int ventanas(int argc, char** argv)
         if (!FMain.FormShow())
             return 1;
     } catch (const TolvaError& error) {
-        AplicacionTolva::mostrarError(prompts, error.texto());
+        mostrarError(prompts, error.texto());
         return 1;
     }
     FMain.showMaximized();

@@ -2,8 +2,6 @@
 
 #include "data/Prompts.h"
 
-#include <QLineEdit>
-
 namespace Cuit {
 
 const QString kMensajeLargo = QStringLiteral("El CUIT es incorrecto, debe tener 11 dígitos");
@@ -18,21 +16,37 @@ QString soloDigitos(const QString& texto)
     return digitos;
 }
 
-bool VerificaCUIT(const QString& texto, Prompts& prompts)
+bool verificadorCorrecto(const QString& onceDigitos)
 {
     static constexpr int kPesos[10] = {5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
+    if (onceDigitos.size() != 11)
+        return false;
+    int suma = 0;
+    for (int i = 0; i < 10; ++i)
+        suma += kPesos[i] * onceDigitos.at(i).digitValue();
+    const int v = 11 - suma % 11;
+    const int ultimo = onceDigitos.at(10).digitValue();
+    return (v == 11) ? ultimo == 0 : (v == 10) ? ultimo == 9 : ultimo == v;
+}
+
+bool esCUIT(const QString& texto)
+{
+    if (texto.size() < 11)
+        return false;
+    for (int i = 0; i < 11; ++i)
+        if (texto.at(i) < QLatin1Char('0') || texto.at(i) > QLatin1Char('9'))
+            return false;
+    return verificadorCorrecto(texto.left(11));
+}
+
+bool VerificaCUIT(const QString& texto, Prompts& prompts)
+{
     const QString digitos = soloDigitos(texto);
     if (digitos.size() != 11) {
         prompts.mensaje(QStringLiteral("Error"), kMensajeLargo, Prompts::Icono::Error);
         return false;
     }
-    int suma = 0;
-    for (int i = 0; i < 10; ++i)
-        suma += kPesos[i] * digitos.at(i).digitValue();
-    const int v = 11 - suma % 11;
-    const int ultimo = digitos.at(10).digitValue();
-    const bool valido = (v == 11) ? ultimo == 0 : (v == 10) ? ultimo == 9 : ultimo == v;
-    if (!valido) {
+    if (!verificadorCorrecto(digitos)) {
         prompts.mensaje(QStringLiteral("Error"), kMensajeVerificador, Prompts::Icono::Error);
         return false;
     }
@@ -50,21 +64,6 @@ QString formatear(const QString& texto)
     if (digitos.size() != 11 || !soloSeparadores)
         return recortado;
     return digitos.left(2) + QLatin1Char('-') + digitos.mid(2, 8) + QLatin1Char('-') + digitos.right(1);
-}
-
-void FormateaCUIT(QLineEdit* edit)
-{
-    for (int largo : {2, 11}) {
-        if (edit->text().size() == largo) {
-            edit->setText(edit->text() + QLatin1Char('-'));
-            edit->setCursorPosition(edit->text().size());
-        }
-    }
-}
-
-void conectarFormateaCUIT(QLineEdit* edit)
-{
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] { FormateaCUIT(edit); });
 }
 
 } // namespace Cuit

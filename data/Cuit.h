@@ -2,7 +2,6 @@
 #include <QString>
 
 class Prompts;
-class QLineEdit;
 
 namespace Cuit {
 
@@ -12,16 +11,17 @@ extern const QString kMensajeVerificador;  // "El dígito verificador es incorre
 // The digits of the trimmed text, in order (hyphens and blanks dropped).
 QString soloDigitos(const QString& texto);
 
+// Whether the last of eleven digits is the check digit of the ten before it.
+bool verificadorCorrecto(const QString& onceDigitos);
+
+// Whether the text starts with eleven digits that make a valid CUIT.
+bool esCUIT(const QString& texto);
+
 // Interactive check: shows at most one of the two messages and answers whether the CUIT is valid.
 bool VerificaCUIT(const QString& texto, Prompts& prompts);
 
 // NN-NNNNNNNN-N from a text holding exactly 11 digits (with or without separators);
 // other texts come back trimmed and unchanged.
 QString formatear(const QString& texto);
-
-// Inserts the two hyphens while a CUIT is typed (applied after every change of the box).
-void FormateaCUIT(QLineEdit* edit);
-// Attaches FormateaCUIT to the change event of the box.
-void conectarFormateaCUIT(QLineEdit* edit);
 
 } // namespace Cuit

@@ -12,3 +12,23 @@ public:
 private:
     bool activo_ = false;
 };
+
+// The normal cursor for its lifetime while a wait cursor is shown (a question or a
+// message in the middle of a long task); the wait cursor comes back afterwards.
+class CursorNormal {
+public:
+    CursorNormal();
+    ~CursorNormal();
+    CursorNormal(const CursorNormal&) = delete;
+    CursorNormal& operator=(const CursorNormal&) = delete;
+
+private:
+    bool activo_ = false;
+};
+
+// Whether this program shows windows (a GUI application object exists): the cursor
+// and repainting exist only then; the command line and the core's tests have none.
+bool hayInterfazGrafica();
+
+// Takes every wait cursor away (the end of a failed action); harmless without a GUI.
+void restaurarCursores();

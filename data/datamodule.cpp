@@ -1,5 +1,6 @@
 #include "data/datamodule.h"
 
+#include "data/Cuit.h"
 #include "data/Esquema.h"
 #include "data/Prompts.h"
 #include "data/TolvaError.h"
@@ -289,19 +290,7 @@ void Td::GuardaError(const QString& comando, const QString& salida)
 
 bool Td::esCUIT(const QString& texto)
 {
-    static constexpr int kPesos[10] = {5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
-    if (texto.size() < 11)
-        return false;
-    int suma = 0;
-    for (int i = 0; i < 11; ++i) {
-        if (!texto.at(i).isDigit() || texto.at(i).unicode() > '9')
-            return false;
-        if (i < 10)
-            suma += kPesos[i] * texto.at(i).digitValue();
-    }
-    const int resto = suma % 11;
-    const int esperado = resto == 0 ? 0 : (resto == 1 ? 9 : 11 - resto);
-    return texto.at(10).digitValue() == esperado;
+    return Cuit::esCUIT(texto);
 }
 
 QString Td::GetShortName(const QString& ruta)

@@ -1,7 +1,7 @@
 #include "editor/UAgregaDireccion.h"
 
-#include "data/CargaCombo.h"
-#include "data/Dialogo.h"
+#include "data/UCargaCombo.h"
+#include "data/UDialogo.h"
 #include "data/Prompts.h"
 #include "data/datamodule.h"
 #include "editor/UAgregaLocallidad.h"

@@ -1,7 +1,8 @@
 #include "editor/UAgregaItem.h"
 
 #include "data/Cuit.h"
-#include "data/Dialogo.h"
+#include "data/UCuitEdicion.h"
+#include "data/UDialogo.h"
 #include "data/Prompts.h"
 
 #include <QCheckBox>

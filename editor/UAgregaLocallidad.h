@@ -1,4 +1,6 @@
 #pragma once
+#include "masterdata/Localidades.h"
+
 #include <QDialog>
 #include <QVariant>
 
@@ -10,26 +12,11 @@ class QPushButton;
 class QWidget;
 class Td;
 
-// The localities as the address dialogs use them: the list of names, the look-up of a
-// name with its province, and the insert of a new one.
+// The locality lists of the windows.
 namespace Localidades {
-
-extern const QString kTituloAgregar;       // "Agregar Localidad"
-extern const QString kFaltaLocalidad;      // "Por favor, seleccione la localidad"
-extern const QString kFaltaProvincia;      // "Por favor, seleccione la provincia"
 
 // Fills a list with an empty entry, every locality by name and "[Agregar...]".
 void cargar(Td& d, QComboBox* combo);
-
-struct Encontrada {
-    QVariant id;          // invalid when no locality has that name
-    QString provincia;    // the province's name; empty when none
-};
-// The locality whose name equals the text (letter case ignored), with its province.
-Encontrada buscar(Td& d, const QString& nombre);
-
-// Stores a locality: the name trimmed, in the given province. Returns its key.
-qint64 agregar(Td& d, const QString& nombre, qint64 provinciaID);
 
 // Selects the entry with exactly that text (else the one equal ignoring case); -1 when none.
 int seleccionar(QComboBox* combo, const QString& texto);

@@ -1,9 +1,9 @@
 #include "import/ImportarCP.h"
 
-#include "app/AplicacionTolva.h"
 #include "data/Carpetas.h"
 #include "data/Comandos.h"
 #include "data/CursorEspera.h"
+#include "data/MostrarError.h"
 #include "data/TolvaError.h"
 #include "data/datamodule.h"
 #include "import/rutinas.h"
@@ -47,29 +47,6 @@ const QString kAtencion = QStringLiteral("Atención");
 
 // How many lines of the PDF text hold the holder's CUIT and the expiry.
 constexpr int kLineasTitular = 26;
-
-bool hayVentanas()
-{
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
-// The normal cursor while the user reads a message or answers a question.
-class CursorNormal {
-public:
-    CursorNormal() : activo_(hayVentanas() && QGuiApplication::overrideCursor())
-    {
-        if (activo_)
-            QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
-    }
-    ~CursorNormal()
-    {
-        if (activo_)
-            QGuiApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool activo_;
-};
 
 QStringList leerLineas(const QString& archivo, bool utf8)
 {
@@ -244,7 +221,7 @@ bool ImportarCP::importar(const QStringList& archivos)
             error = errorLimpieza;
     }
     if (!error.isEmpty())
-        AplicacionTolva::mostrarError(prompts_, error);
+        mostrarError(prompts_, error);
     if (!todos)
         return false;
 
@@ -323,7 +300,7 @@ ResultadoComando ImportarCP::correr(const QString& programa, const QStringList& 
         proceso.start(programa, argumentos, QIODevice::ReadOnly);
         if (proceso.waitForStarted(-1)) {
             r.iniciado = true;
-            const bool ventanas = hayVentanas();
+            const bool ventanas = hayInterfazGrafica();
             QByteArray bytes;
             while (!proceso.waitForFinished(ventanas ? 30 : -1)) {
                 if (proceso.state() == QProcess::NotRunning)

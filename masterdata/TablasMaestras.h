@@ -1,5 +1,5 @@
 #pragma once
-#include "masterdata/AdministrarTablas.h"
+#include "masterdata/DescriptoresTablas.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,6 +1,6 @@
 #include "masterdata/UEditarAdicionales.h"
 
-#include "data/Dialogo.h"
+#include "data/UDialogo.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #include "masterdata/UEditarAdicionalesTitulares.h"
 
-#include "data/Dialogo.h"
+#include "data/UDialogo.h"
 #include "masterdata/UEditarAdicionales.h"
 
 #include <QComboBox>

@@ -1,5 +1,5 @@
 #pragma once
-#include "masterdata/SelectorLocalidad.h"
+#include "masterdata/USelectorLocalidad.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,7 +1,8 @@
 #include "masterdata/UNuevoTitular.h"
 
 #include "data/Cuit.h"
-#include "data/Dialogo.h"
+#include "data/UCuitEdicion.h"
+#include "data/UDialogo.h"
 #include "masterdata/AltaTitular.h"
 
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #pragma once
-#include "data/Grilla.h"
-#include "masterdata/AdministrarTablas.h"
+#include "data/UGrilla.h"
+#include "masterdata/UAdministrarTablas.h"
 
 #include <QDialog>
 #include <QVariant>

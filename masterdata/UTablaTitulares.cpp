@@ -2,7 +2,7 @@
 
 #include "app/UMain.h"
 #include "data/CursorEspera.h"
-#include "data/Grilla.h"
+#include "data/UGrilla.h"
 #include "data/Prompts.h"
 #include "data/datamodule.h"
 #include "masterdata/TablasMaestras.h"

@@ -4,7 +4,7 @@
 #include "data/Estado.h"
 #include "data/Prompts.h"
 #include "data/datamodule.h"
-#include "masterdata/AdministrarTablas.h"
+#include "masterdata/UAdministrarTablas.h"
 #include "system/CopiaSeguridad.h"
 #include "system/UUsuarios.h"
 

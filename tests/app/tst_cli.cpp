@@ -168,5 +168,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCli)
+QTEST_GUILESS_MAIN(TstCli)
 #include "tst_cli.moc"

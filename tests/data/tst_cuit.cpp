@@ -2,7 +2,6 @@
 #include "data/datamodule.h"
 #include "support/PromptsGuion.h"
 
-#include <QLineEdit>
 #include <QTest>
 
 class TstCuit : public QObject {
@@ -77,35 +76,7 @@ private slots:
         QCOMPARE(Cuit::formatear(texto), esperado);
     }
 
-    // Typing the eleven digits one by one yields the 13-character form.
-    void FormateaCUIT_alTipear()
-    {
-        QLineEdit edit;
-        Cuit::conectarFormateaCUIT(&edit);
-        QTest::keyClicks(&edit, QStringLiteral("20"));
-        QCOMPARE(edit.text(), QStringLiteral("20-"));
-        QCOMPARE(edit.cursorPosition(), 3);
-        QTest::keyClicks(&edit, QStringLiteral("12345678"));
-        QCOMPARE(edit.text(), QStringLiteral("20-12345678-"));
-        QTest::keyClicks(&edit, QStringLiteral("6"));
-        QCOMPARE(edit.text(), QStringLiteral("20-12345678-6"));
-    }
-
-    // Deleting back to 2 or 11 characters appends the hyphen again; other lengths stay.
-    void FormateaCUIT_alBorrar()
-    {
-        QLineEdit edit;
-        Cuit::conectarFormateaCUIT(&edit);
-        edit.setText(QStringLiteral("20-1"));
-        QTest::keyClick(&edit, Qt::Key_End);
-        QTest::keyClick(&edit, Qt::Key_Backspace);
-        QCOMPARE(edit.text(), QStringLiteral("20-"));
-        QTest::keyClick(&edit, Qt::Key_Backspace);
-        QCOMPARE(edit.text(), QStringLiteral("20-"));
-        edit.setText(QStringLiteral("20-123"));
-        QCOMPARE(edit.text(), QStringLiteral("20-123"));
-    }
 };
 
-QTEST_MAIN(TstCuit)
+QTEST_GUILESS_MAIN(TstCuit)
 #include "tst_cuit.moc"

@@ -264,5 +264,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstEsquema)
+QTEST_GUILESS_MAIN(TstEsquema)
 #include "tst_esquema.moc"

@@ -1,5 +1,5 @@
 #include "../masterdata/AlAbrirse.h"
-#include "data/CargaCombo.h"
+#include "data/UCargaCombo.h"
 #include "data/Cuit.h"
 #include "data/datamodule.h"
 #include "editor/UAgregaDireccion.h"

@@ -148,5 +148,6 @@ private slots:
     }
 };
 
+// The pictures of these tests carry drawn text, which needs the font database of a GUI application.
 QTEST_MAIN(TstCodigos)
 #include "tst_codigos.moc"

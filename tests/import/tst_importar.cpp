@@ -737,5 +737,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstImportar)
+QTEST_GUILESS_MAIN(TstImportar)
 #include "tst_importar.moc"

@@ -488,5 +488,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCopiaSeguridad)
+QTEST_GUILESS_MAIN(TstCopiaSeguridad)
 #include "tst_copia_seguridad.moc"

@@ -1,7 +1,7 @@
 #include "app/UMain.h"
 #include "data/Estado.h"
 #include "data/datamodule.h"
-#include "masterdata/AdministrarTablas.h"
+#include "masterdata/UAdministrarTablas.h"
 #include "support/EntornoPrueba.h"
 #include "support/PromptsGuion.h"
 #include "system/CopiaSeguridad.h"

@@ -1,4 +1,4 @@
-#include "data/Grilla.h"
+#include "data/UGrilla.h"
 #include "data/datamodule.h"
 #include "support/EntornoPrueba.h"
 #include "support/PromptsGuion.h"

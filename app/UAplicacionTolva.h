@@ -12,9 +12,6 @@ public:
     void setPrompts(Prompts* prompts) { prompts_ = prompts; }
     bool notify(QObject* receptor, QEvent* evento) override;
 
-    // Shows the failure as the error display does (also used by tests).
-    static void mostrarError(Prompts& prompts, const QString& texto);
-
 private:
     Prompts* prompts_ = nullptr;
 };

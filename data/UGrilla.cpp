@@ -1,9 +1,8 @@
-#include "data/Grilla.h"
+#include "data/UGrilla.h"
 
 #include "data/Consulta.h"
 
 #include <QApplication>
-#include <QDate>
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QSortFilterProxyModel>
@@ -17,90 +16,7 @@ constexpr int kAltoFila = 17;
 constexpr int kAltoTitulo = 24;
 constexpr int kAltoBanda = 18;
 constexpr int kPuntosLetra = 8;
-
-QString comoFecha(const QVariant& valor)
-{
-    if (valor.isNull())
-        return {};
-    QDate fecha = valor.toDate();
-    if (!fecha.isValid())
-        fecha = QDate::fromString(valor.toString().left(10), Qt::ISODate);
-    return fecha.isValid() ? fecha.toString(QStringLiteral("dd/MM/yyyy")) : valor.toString();
-}
 } // namespace
-
-ModeloGrilla::ModeloGrilla(Consulta* consulta, QVector<ColumnaGrilla> columnas, QObject* parent)
-    : QAbstractTableModel(parent), consulta_(consulta), columnas_(std::move(columnas))
-{
-    recalcularIndices();
-    connect(consulta_, &Consulta::antesDeCambiar, this, [this] { beginResetModel(); });
-    connect(consulta_, &Consulta::cambiada, this, [this] {
-        recalcularIndices();
-        endResetModel();
-    });
-}
-
-void ModeloGrilla::recalcularIndices()
-{
-    indices_.clear();
-    for (const ColumnaGrilla& columna : columnas_)
-        indices_ << consulta_->indiceCampo(columna.campo);
-}
-
-int ModeloGrilla::rowCount(const QModelIndex& padre) const
-{
-    return padre.isValid() ? 0 : consulta_->filas();
-}
-
-int ModeloGrilla::columnCount(const QModelIndex& padre) const
-{
-    return padre.isValid() ? 0 : int(columnas_.size());
-}
-
-bool ModeloGrilla::esCalculada(int columna) const
-{
-    return columna >= 0 && columna < indices_.size() && consulta_->esCalculado(indices_.at(columna));
-}
-
-QString ModeloGrilla::texto(int fila, int columna) const
-{
-    const QVariant valor = consulta_->valor(fila, indices_.value(columna, -1));
-    if (columnas_.at(columna).formato == ColumnaGrilla::Formato::Fecha)
-        return comoFecha(valor);
-    return valor.toString();
-}
-
-QVariant ModeloGrilla::data(const QModelIndex& indice, int rol) const
-{
-    if (!indice.isValid())
-        return {};
-    switch (rol) {
-    case Qt::DisplayRole:
-        return texto(indice.row(), indice.column());
-    case RolOrden:
-        return consulta_->valor(indice.row(), indices_.value(indice.column(), -1));
-    case Qt::ForegroundRole:
-        if (colorTexto_) {
-            const QColor color = colorTexto_(indice.row());
-            if (color.isValid())
-                return color;
-        }
-        return {};
-    default:
-        return {};
-    }
-}
-
-QVariant ModeloGrilla::headerData(int seccion, Qt::Orientation orientacion, int rol) const
-{
-    if (orientacion != Qt::Horizontal || seccion < 0 || seccion >= columnas_.size())
-        return QAbstractTableModel::headerData(seccion, orientacion, rol);
-    if (rol == Qt::DisplayRole)
-        return columnas_.at(seccion).titulo;
-    if (rol == RolBanda)
-        return columnas_.at(seccion).banda;
-    return {};
-}
 
 EncabezadoConBandas::EncabezadoConBandas(QWidget* padre)
     : QHeaderView(Qt::Horizontal, padre)

@@ -1,20 +1,12 @@
-#include "app/AplicacionTolva.h"
+#include "app/UAplicacionTolva.h"
 
+#include "data/MostrarError.h"
 #include "data/Prompts.h"
 #include "data/TolvaError.h"
-
-#include <QGuiApplication>
 
 AplicacionTolva::AplicacionTolva(int& argc, char** argv)
     : QApplication(argc, argv)
 {
-}
-
-void AplicacionTolva::mostrarError(Prompts& prompts, const QString& texto)
-{
-    while (QGuiApplication::overrideCursor())
-        QGuiApplication::restoreOverrideCursor();
-    prompts.mensaje(QStringLiteral("Error"), texto, Prompts::Icono::Error);
 }
 
 bool AplicacionTolva::notify(QObject* receptor, QEvent* evento)

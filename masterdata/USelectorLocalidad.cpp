@@ -1,6 +1,6 @@
-#include "masterdata/SelectorLocalidad.h"
+#include "masterdata/USelectorLocalidad.h"
 
-#include "data/CargaCombo.h"
+#include "data/UCargaCombo.h"
 #include "editor/UAgregaLocallidad.h"
 
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "app/PromptsVentanas.h"
+#include "app/UPromptsVentanas.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "data/Dialogo.h"
+#include "data/UDialogo.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

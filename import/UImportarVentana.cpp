@@ -1,4 +1,4 @@
-#include "import/ImportarVentana.h"
+#include "import/UImportarVentana.h"
 
 #include "app/UMain.h"
 #include "data/Estado.h"

@@ -1,7 +1,7 @@
 #pragma once
+#include "masterdata/DescriptoresTablas.h"
+
 #include <QString>
-#include <QStringList>
-#include <QVector>
 #include <functional>
 #include <memory>
 
@@ -9,22 +9,6 @@ class QWidget;
 class TFMain;
 class TFTabla;
 class TFTablaTitulares;
-
-// A master-data table as the table windows see it: they build every statement from it.
-struct DescriptorTabla {
-    enum class Clase { CUIT, CUITAdicionales, Choferes, Granos, Lugares, Localidades };
-    QString titulo;               // the text of the system window's list, and the window caption
-    Clase clase;                  // which window class serves it
-    QString sTabla;
-    QString sNombre;
-    QString sCUIT;
-    QString sID;
-    QString sLocalidad;
-    QString sql;                  // the grid query
-};
-
-// The fourteen tables of the system window's list, in list order.
-const QVector<DescriptorTabla>& descriptoresTablas();
 
 // The opening routines of the table windows, one per window class. Each creates its
 // window, stores the descriptor, loads the grid from sql, sets the caption (the text of
