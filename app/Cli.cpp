@@ -1,5 +1,6 @@
 #include "app/Cli.h"
 
+#include "app/Arranque.h"
 #include "app/PromptsConsola.h"
 #include "data/Carpetas.h"
 #include "data/Prompts.h"
@@ -7,15 +8,13 @@
 #include "data/datamodule.h"
 
 #include <QCommandLineParser>
-#include <QDir>
 #include <QTextStream>
 
 #include <cstdio>
 
 bool ContextoCli::conectar()
 {
-    QDir().mkpath(Carpetas::carpetaTrabajo(carpetaDatos));
-    return d.ConectarBase(carpetaDatos, prompts);
+    return Arranque::conectar(d, prompts, carpetaDatos) != Arranque::Resultado::SinConexion;
 }
 
 namespace Cli {

@@ -1,6 +1,8 @@
 #include "app/UMain.h"
 
+#include "app/Arranque.h"
 #include "app/ListaArchivos.h"
+#include "app/Servidor.h"
 #include "data/Carpetas.h"
 #include "data/CursorEspera.h"
 #include "data/Cuit.h"
@@ -16,8 +18,6 @@
 #include "system/USistema.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -26,9 +26,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStatusBar>
-#include <QStringConverter>
 #include <QTableView>
-#include <QTextStream>
 #include <QVBoxLayout>
 
 const QString kPreguntaEliminarArchivo = QStringLiteral(
@@ -134,12 +132,11 @@ QString TFMain::CarpetaTrabajo() const
 
 bool TFMain::Conectar()
 {
-    QDir().mkpath(CarpetaTrabajo());
-    if (!d_.ConectarBase(CarpetaDatos, prompts_))
+    const Arranque::Resultado conexion = Arranque::conectar(d_, prompts_, CarpetaDatos);
+    if (conexion == Arranque::Resultado::SinConexion)
         return false;
     const Configuracion estado = Estado::leer(d_);
-    d_.AbrirConsulta(d_.tmyTitulares, QStringLiteral("SELECT * FROM Titulares"));
-    if (d_.tmyTitulares.filas() == 0) {
+    if (conexion == Arranque::Resultado::SinTitular) {
         AgregarTitular();
         d_.Refrescar(d_.tmyTitulares);
         if (d_.tmyTitulares.filas() == 0) {
@@ -221,6 +218,33 @@ void TFMain::butImportarClick()
     importarDesdeVentana(*this);
 }
 
+void TFMain::seleccionarTitular(const QString& nombre)
+{
+    int indice = cmbTitulares->findText(nombre, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (indice < 0) {
+        ActualizaTitulares();
+        indice = cmbTitulares->findText(nombre, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    }
+    // The change of the filter rebuilds the list (ActualizarArchivos); when it does
+    // not change, rebuild it here.
+    if (indice >= 0 && indice != cmbTitulares->currentIndex())
+        cmbTitulares->setCurrentIndex(indice);
+    else
+        ActualizarArchivos();
+}
+
+void TFMain::pedirTitular()
+{
+    cmbTitulares->setFocus();
+    cmbTitulares->showPopup();
+}
+
+void TFMain::titularesCambiados()
+{
+    ActualizaTitulares();
+    ActualizarArchivos();
+}
+
 void TFMain::butEliminarClick()
 {
     const qint64 archivo = archivoSeleccionado();
@@ -268,23 +292,7 @@ QString TFMain::ElegirCarpeta(const QString& titulo, int)
 
 QString TFMain::SeleccionarServidor()
 {
-    const QString carpeta = ElegirCarpeta(QStringLiteral("Seleccione la carpeta del servidor"), 2);
-    if (carpeta.isEmpty())
-        return {};
-    if (!prompts_.pregunta(QStringLiteral("Atención"),
-                           QStringLiteral("¿Confirma el cambio de conexión al servidor \r") + carpeta + QStringLiteral("?"),
-                           Prompts::Icono::Pregunta))
-        return {};
-    QFile archivo(QDir(CarpetaDatos).filePath(QStringLiteral("lan.txt")));
-    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw TolvaError(QStringLiteral("No se pudo escribir %1: %2").arg(archivo.fileName(), archivo.errorString()));
-    QTextStream flujo(&archivo);
-    flujo.setEncoding(QStringConverter::System);
-    flujo << QDir::toNativeSeparators(carpeta) << "\r\n";
-    flujo.flush();
-    if (archivo.error() != QFileDevice::NoError)
-        throw TolvaError(QStringLiteral("No se pudo escribir %1: %2").arg(archivo.fileName(), archivo.errorString()));
-    return carpeta;
+    return Servidor::SeleccionarServidor(prompts_, CarpetaDatos);
 }
 
 bool TFMain::VerificaCUIT(const QString& texto)

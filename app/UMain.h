@@ -1,4 +1,6 @@
 #pragma once
+#include "app/UPrincipal.h"
+
 #include <QMainWindow>
 
 class Grilla;
@@ -12,7 +14,7 @@ class Td;
 
 // The main window: the list of imported batches with its two filters, and the buttons
 // that start every other function.
-class TFMain : public QMainWindow {
+class TFMain : public QMainWindow, public Principal {
     Q_OBJECT
 public:
     TFMain(Td& d, Prompts& prompts, QWidget* padre = nullptr);
@@ -36,9 +38,22 @@ public:
     void MostrarEstado(const QString& texto);
     QString textoEstado() const;
 
-    Td& datos() { return d_; }
-    Prompts& prompts() { return prompts_; }
     Grilla* grillaArchivos() const { return grillaArchivos_; }
+
+    // What the other windows get of the main window.
+    Td& datos() override { return d_; }
+    Prompts& prompts() override { return prompts_; }
+    QString carpetaDatos() const override { return CarpetaDatos; }
+    QWidget* ventana() override { return this; }
+    qint64 titularActual() const override { return TitularActual; }
+    void seleccionarTitular(const QString& nombre) override;
+    void pedirTitular() override;
+    void registrarTitular() override { AgregarTitular(); }
+    void titularesCambiados() override;
+    void archivosCambiados() override { RefrescarArchivos(); }
+    bool reconectar() override { return Conectar(); }
+    QStatusBar* barraEstado() override { return stStatus; }
+    void mostrarEstado(const QString& texto) override { MostrarEstado(texto); }
 
     QString CarpetaDatos;
     qint64 TitularActual = -1;

@@ -1,10 +1,9 @@
 #include "import/UImportarVentana.h"
 
-#include "app/UMain.h"
+#include "app/UPrincipal.h"
 #include "data/Estado.h"
 #include "import/ImportarCP.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
@@ -54,38 +53,18 @@ private:
 
 class VistaVentana : public VistaImportar {
 public:
-    explicit VistaVentana(TFMain& v) : v_(v) {}
+    explicit VistaVentana(Principal& p) : p_(p) {}
     ~VistaVentana() override { terminar(); }
 
-    qint64 titularActual() override { return v_.TitularActual; }
-    QString filtroTitular() override { return Estado::leer(v_.datos()).titular; }
-
-    void seleccionarTitular(const QString& nombre) override
-    {
-        QComboBox* combo = v_.cmbTitulares;
-        int indice = combo->findText(nombre, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (indice < 0) {
-            v_.ActualizaTitulares();
-            indice = combo->findText(nombre, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        }
-        // The change of the filter rebuilds the list (ActualizarArchivos); when it does
-        // not change, rebuild it here.
-        if (indice >= 0 && indice != combo->currentIndex())
-            combo->setCurrentIndex(indice);
-        else
-            v_.ActualizarArchivos();
-    }
-
-    void faltaTitular() override
-    {
-        v_.cmbTitulares->setFocus();
-        v_.cmbTitulares->showPopup();
-    }
+    qint64 titularActual() override { return p_.titularActual(); }
+    QString filtroTitular() override { return Estado::leer(p_.datos()).titular; }
+    void seleccionarTitular(const QString& nombre) override { p_.seleccionarTitular(nombre); }
+    void faltaTitular() override { p_.pedirTitular(); }
 
     void estado(const QString& texto) override
     {
-        v_.MostrarEstado(texto);
-        v_.stStatus->repaint();
+        p_.mostrarEstado(texto);
+        p_.barraEstado()->repaint();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 
@@ -95,7 +74,7 @@ public:
             barra_ = new QProgressBar;
             barra_->setMaximumWidth(360);
             barra_->setTextVisible(true);
-            v_.stStatus->addPermanentWidget(barra_);
+            p_.barraEstado()->addPermanentWidget(barra_);
         }
         barra_->setRange(0, std::max(blancos, 1));
         barra_->setValue(blanco);
@@ -107,28 +86,28 @@ public:
         barra_->repaint();
     }
 
-    void refrescarArchivos() override { v_.RefrescarArchivos(); }
+    void refrescarArchivos() override { p_.archivosCambiados(); }
 
     void terminar() override
     {
         if (barra_) {
-            v_.stStatus->removeWidget(barra_);
+            p_.barraEstado()->removeWidget(barra_);
             delete barra_;
             barra_ = nullptr;
         }
     }
 
 private:
-    TFMain& v_;
+    Principal& p_;
     QProgressBar* barra_ = nullptr;
 };
 
 } // namespace
 
-bool importarDesdeVentana(TFMain& ventana)
+bool importarDesdeVentana(Principal& principal)
 {
-    BloqueoEntrada bloqueo(&ventana);
-    VistaVentana vista(ventana);
-    ImportarCP importar(ventana.datos(), ventana.prompts(), vista, ventana.CarpetaDatos);
+    BloqueoEntrada bloqueo(principal.ventana());
+    VistaVentana vista(principal);
+    ImportarCP importar(principal.datos(), principal.prompts(), vista, principal.carpetaDatos());
     return importar.ejecutar();
 }

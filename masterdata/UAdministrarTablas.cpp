@@ -10,7 +10,7 @@
 
 using Clase = DescriptorTabla::Clase;
 
-AperturaTabla::AperturaTabla(TFMain& principal, QWidget* padre, QString titulo, bool mostrar)
+AperturaTabla::AperturaTabla(Principal& principal, QWidget* padre, QString titulo, bool mostrar)
     : principal_(principal), padre_(padre), titulo_(std::move(titulo)), mostrar_(mostrar)
 {
 }
@@ -106,7 +106,7 @@ void abrirTablaPorPosicion(int posicion, AperturaTabla& apertura)
     }
 }
 
-std::unique_ptr<TFTabla> crearVentanaTabla(int posicion, TFMain& principal, QWidget* padre)
+std::unique_ptr<TFTabla> crearVentanaTabla(int posicion, Principal& principal, QWidget* padre)
 {
     if (posicion < 0 || posicion >= descriptoresTablas().size())
         return {};
@@ -115,7 +115,7 @@ std::unique_ptr<TFTabla> crearVentanaTabla(int posicion, TFMain& principal, QWid
     return std::move(apertura.ventana);
 }
 
-void AdministrarTabla(int posicion, TFMain& principal, QWidget* padre)
+void AdministrarTabla(int posicion, Principal& principal, QWidget* padre)
 {
     if (posicion < 0 || posicion >= descriptoresTablas().size())
         return;
@@ -123,14 +123,14 @@ void AdministrarTabla(int posicion, TFMain& principal, QWidget* padre)
     abrirTablaPorPosicion(posicion, apertura);
 }
 
-std::unique_ptr<TFTablaTitulares> crearVentanaTitulares(TFMain& principal, QWidget* padre)
+std::unique_ptr<TFTablaTitulares> crearVentanaTitulares(Principal& principal, QWidget* padre)
 {
     auto ventana = std::make_unique<TFTablaTitulares>(principal, padre);
     ventana->abrirGrilla();
     return ventana;
 }
 
-void AdministrarTitulares(TFMain& principal, QWidget* padre)
+void AdministrarTitulares(Principal& principal, QWidget* padre)
 {
     crearVentanaTitulares(principal, padre)->exec();
 }

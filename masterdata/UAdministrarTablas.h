@@ -6,7 +6,7 @@
 #include <memory>
 
 class QWidget;
-class TFMain;
+class Principal;
 class TFTabla;
 class TFTablaTitulares;
 
@@ -16,7 +16,7 @@ class TFTablaTitulares;
 // Prepared with mostrar false, it keeps the loaded window in `ventana` instead.
 class AperturaTabla {
 public:
-    AperturaTabla(TFMain& principal, QWidget* padre, QString titulo, bool mostrar = true);
+    AperturaTabla(Principal& principal, QWidget* padre, QString titulo, bool mostrar = true);
     ~AperturaTabla();
 
     void AdministrarTablasCUIT(const QString& sTabla, const QString& sNombre, const QString& sCUIT,
@@ -38,7 +38,7 @@ private:
     void abrir(std::unique_ptr<TFTabla> nueva, DescriptorTabla descriptor,
                const std::function<void(TFTabla&)>& ajustar = {});
 
-    TFMain& principal_;
+    Principal& principal_;
     QWidget* padre_;
     QString titulo_;
     bool mostrar_;
@@ -50,12 +50,12 @@ void abrirTablaPorPosicion(int posicion, AperturaTabla& apertura);
 
 // Opens the table window of a list position modally (the system window's "Administrar
 // tabla"); a position outside the list does nothing. Returns when the window closes.
-void AdministrarTabla(int posicion, TFMain& principal, QWidget* padre);
+void AdministrarTabla(int posicion, Principal& principal, QWidget* padre);
 
 // Opens the holders window modally (the system window's "Administrar titulares").
-void AdministrarTitulares(TFMain& principal, QWidget* padre);
+void AdministrarTitulares(Principal& principal, QWidget* padre);
 
 // The same windows, created and loaded (descriptor, grid, caption) but not shown:
 // what the two routines above show modally. nullptr for a position outside the list.
-std::unique_ptr<TFTabla> crearVentanaTabla(int posicion, TFMain& principal, QWidget* padre);
-std::unique_ptr<TFTablaTitulares> crearVentanaTitulares(TFMain& principal, QWidget* padre);
+std::unique_ptr<TFTabla> crearVentanaTabla(int posicion, Principal& principal, QWidget* padre);
+std::unique_ptr<TFTablaTitulares> crearVentanaTitulares(Principal& principal, QWidget* padre);

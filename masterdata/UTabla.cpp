@@ -1,6 +1,6 @@
 #include "masterdata/UTabla.h"
 
-#include "app/UMain.h"
+#include "app/UPrincipal.h"
 #include "data/Prompts.h"
 #include "data/datamodule.h"
 #include "masterdata/TablasMaestras.h"
@@ -13,7 +13,7 @@
 
 const QString kTituloAtencion = QStringLiteral("Atención");
 
-TFTabla::TFTabla(TFMain& principal, QWidget* padre)
+TFTabla::TFTabla(Principal& principal, QWidget* padre)
     : QDialog(padre), principal_(principal), d_(principal.datos()), prompts_(principal.prompts())
 {
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);

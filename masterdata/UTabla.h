@@ -9,7 +9,7 @@ class Prompts;
 class QPushButton;
 class QTableView;
 class QWidget;
-class TFMain;
+class Principal;
 class Td;
 
 // The frame that every table window shares: a 49-pixel panel of buttons ("Modificar",
@@ -18,7 +18,7 @@ class Td;
 class TFTabla : public QDialog {
     Q_OBJECT
 public:
-    TFTabla(TFMain& principal, QWidget* padre = nullptr);
+    TFTabla(Principal& principal, QWidget* padre = nullptr);
 
     DescriptorTabla descriptor;
 
@@ -55,7 +55,7 @@ protected:
     // A modification or delete that found no row: says so and reloads. True when it did.
     bool avisarSiNoExiste(int filas);
 
-    TFMain& principal_;
+    Principal& principal_;
     Td& d_;
     Prompts& prompts_;
 

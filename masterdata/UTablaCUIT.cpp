@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
-TFTablaCUIT::TFTablaCUIT(TFMain& principal, QWidget* padre)
+TFTablaCUIT::TFTablaCUIT(Principal& principal, QWidget* padre)
     : TFTablaCUIT(principal, padre,
                   {{QStringLiteral("Nombre"), QStringLiteral("Nombre"), 255},
                    {QStringLiteral("CUIT"), QStringLiteral("CUIT"), 105}},
@@ -16,7 +16,7 @@ TFTablaCUIT::TFTablaCUIT(TFMain& principal, QWidget* padre)
 {
 }
 
-TFTablaCUIT::TFTablaCUIT(TFMain& principal, QWidget* padre, const QVector<ColumnaGrilla>& columnas,
+TFTablaCUIT::TFTablaCUIT(Principal& principal, QWidget* padre, const QVector<ColumnaGrilla>& columnas,
                          const QSize& tamano)
     : TFTabla(principal, padre)
 {

@@ -8,11 +8,11 @@ class TFAgregaItem;
 class TFTablaCUIT : public TFTabla {
     Q_OBJECT
 public:
-    explicit TFTablaCUIT(TFMain& principal, QWidget* padre = nullptr);
+    explicit TFTablaCUIT(Principal& principal, QWidget* padre = nullptr);
 
     void butAgregarClick() override;
     void butModificarClick() override;
 
 protected:
-    TFTablaCUIT(TFMain& principal, QWidget* padre, const QVector<ColumnaGrilla>& columnas, const QSize& tamano);
+    TFTablaCUIT(Principal& principal, QWidget* padre, const QVector<ColumnaGrilla>& columnas, const QSize& tamano);
 };

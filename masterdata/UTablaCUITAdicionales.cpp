@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TFTablaCUITAdicionales::TFTablaCUITAdicionales(TFMain& principal, QWidget* padre)
+TFTablaCUITAdicionales::TFTablaCUITAdicionales(Principal& principal, QWidget* padre)
     : TFTablaCUIT(principal, padre,
                   {{QStringLiteral("Nombre"), QStringLiteral("Nombre"), 255},
                    {QStringLiteral("CUIT"), QStringLiteral("CUIT"), 105},

@@ -5,7 +5,7 @@
 class TFTablaCUITAdicionales : public TFTablaCUIT {
     Q_OBJECT
 public:
-    explicit TFTablaCUITAdicionales(TFMain& principal, QWidget* padre = nullptr);
+    explicit TFTablaCUITAdicionales(Principal& principal, QWidget* padre = nullptr);
 
     QPushButton* butEditarAdicionales;
 

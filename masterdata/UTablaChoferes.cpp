@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
-TFTablaChoferes::TFTablaChoferes(TFMain& principal, QWidget* padre)
+TFTablaChoferes::TFTablaChoferes(Principal& principal, QWidget* padre)
     : TFTabla(principal, padre)
 {
     setWindowTitle(QStringLiteral("Tabla"));

@@ -5,7 +5,7 @@
 class TFTablaChoferes : public TFTabla {
     Q_OBJECT
 public:
-    explicit TFTablaChoferes(TFMain& principal, QWidget* padre = nullptr);
+    explicit TFTablaChoferes(Principal& principal, QWidget* padre = nullptr);
 
     void butAgregarClick() override;
     void butModificarClick() override;

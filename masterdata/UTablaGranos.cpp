@@ -6,7 +6,7 @@
 
 #include <QLineEdit>
 
-TFTablaGranos::TFTablaGranos(TFMain& principal, QWidget* padre)
+TFTablaGranos::TFTablaGranos(Principal& principal, QWidget* padre)
     : TFTabla(principal, padre)
 {
     setWindowTitle(QStringLiteral("Tabla"));

@@ -5,7 +5,7 @@
 class TFTablaGranos : public TFTabla {
     Q_OBJECT
 public:
-    explicit TFTablaGranos(TFMain& principal, QWidget* padre = nullptr);
+    explicit TFTablaGranos(Principal& principal, QWidget* padre = nullptr);
 
     void butAgregarClick() override;
     void butModificarClick() override;

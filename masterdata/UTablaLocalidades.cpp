@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-TFTablaLocalidades::TFTablaLocalidades(TFMain& principal, QWidget* padre)
+TFTablaLocalidades::TFTablaLocalidades(Principal& principal, QWidget* padre)
     : TFTabla(principal, padre)
 {
     setWindowTitle(QStringLiteral("Tabla"));

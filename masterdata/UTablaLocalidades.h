@@ -6,7 +6,7 @@
 class TFTablaLocalidades : public TFTabla {
     Q_OBJECT
 public:
-    explicit TFTablaLocalidades(TFMain& principal, QWidget* padre = nullptr);
+    explicit TFTablaLocalidades(Principal& principal, QWidget* padre = nullptr);
 
     void butAgregarClick() override;
     void butModificarClick() override;

@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QTableView>
 
-TFTablaLugares::TFTablaLugares(TFMain& principal, QWidget* padre)
+TFTablaLugares::TFTablaLugares(Principal& principal, QWidget* padre)
     : TFTabla(principal, padre)
 {
     setWindowTitle(QStringLiteral("Tabla"));

@@ -7,7 +7,7 @@ class TFAgregaDireccion;
 class TFTablaLugares : public TFTabla {
     Q_OBJECT
 public:
-    explicit TFTablaLugares(TFMain& principal, QWidget* padre = nullptr);
+    explicit TFTablaLugares(Principal& principal, QWidget* padre = nullptr);
 
     QTableView* dbgLugares;   // the grid (the frame's SMDBGrid1)
 

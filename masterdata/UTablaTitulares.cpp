@@ -1,6 +1,6 @@
 #include "masterdata/UTablaTitulares.h"
 
-#include "app/UMain.h"
+#include "app/UPrincipal.h"
 #include "data/CursorEspera.h"
 #include "data/UGrilla.h"
 #include "data/Prompts.h"
@@ -26,7 +26,7 @@ const QString kSqlTitulares = QStringLiteral(
     " LEFT JOIN Localidades AS Localidades_1 ON Titulares.TitularDomicilioLegalLocalidadID = Localidades_1.LocalidadID"
     " ORDER BY Titulares.TitularNombre");
 
-TFTablaTitulares::TFTablaTitulares(TFMain& principal, QWidget* padre)
+TFTablaTitulares::TFTablaTitulares(Principal& principal, QWidget* padre)
     : QDialog(padre), principal_(principal), d_(principal.datos()), prompts_(principal.prompts())
 {
     setWindowTitle(QStringLiteral("Tabla"));
@@ -130,11 +130,10 @@ void TFTablaTitulares::Button2Click()
     int filas = 0;
     {
         const CursorEspera espera;
-        filas = TablasMaestras::eliminarTitular(d_, id, principal_.CarpetaTrabajo());
+        filas = TablasMaestras::eliminarTitular(d_, id, principal_.carpetaTrabajo());
     }
     if (filas == 0)
         prompts_.mensaje(kTituloAtencion, TablasMaestras::kRegistroInexistente, Prompts::Icono::Informacion);
     reabrir();
-    principal_.ActualizaTitulares();
-    principal_.ActualizarArchivos();
+    principal_.titularesCambiados();
 }

@@ -6,7 +6,7 @@ class Grilla;
 class Prompts;
 class QPushButton;
 class QTableView;
-class TFMain;
+class Principal;
 class Td;
 
 // The holders: their list with the additional data, the editing of those data and
@@ -14,7 +14,7 @@ class Td;
 class TFTablaTitulares : public QDialog {
     Q_OBJECT
 public:
-    explicit TFTablaTitulares(TFMain& principal, QWidget* padre = nullptr);
+    explicit TFTablaTitulares(Principal& principal, QWidget* padre = nullptr);
 
     QWidget* Panel1;
     QPushButton* Button2;
@@ -35,7 +35,7 @@ private:
     QVariant valorActual(const QString& campo) const;
     void reabrir();
 
-    TFMain& principal_;
+    Principal& principal_;
     Td& d_;
     Prompts& prompts_;
     Grilla* grilla_;

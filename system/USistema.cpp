@@ -1,6 +1,7 @@
 #include "system/USistema.h"
 
-#include "app/UMain.h"
+#include "app/Servidor.h"
+#include "app/UPrincipal.h"
 #include "data/Estado.h"
 #include "data/Prompts.h"
 #include "data/datamodule.h"
@@ -17,7 +18,7 @@
 
 const QString kAcercaDeTolva = QStringLiteral("Tolva 3 - Administrador de Cartas de Porte\nVersión 3.2.0");
 
-TFSistema::TFSistema(TFMain& principal, QWidget* padre)
+TFSistema::TFSistema(Principal& principal, QWidget* padre)
     : QDialog(padre), principal_(principal)
 {
     setWindowTitle(QStringLiteral("Sistema"));
@@ -66,8 +67,8 @@ TFSistema::TFSistema(TFMain& principal, QWidget* padre)
     AbMeter2->setTextVisible(false);
     AbMeter2->hide();
 
-    copia_ = std::make_unique<CopiaSeguridad>(principal_.datos(), principal_.prompts(), principal_.CarpetaDatos,
-                                              [this] { return principal_.Conectar(); });
+    copia_ = std::make_unique<CopiaSeguridad>(principal_.datos(), principal_.prompts(), principal_.carpetaDatos(),
+                                              [this] { return principal_.reconectar(); });
     copia_->setOcupado([this](bool visible) { mostrarProgreso(visible); });
 
     connect(cmbDPI, &QComboBox::currentIndexChanged, this, &TFSistema::cmbDPIChange);
@@ -109,7 +110,7 @@ void TFSistema::cmbDPIChange()
 
 void TFSistema::butRegistrarClick()
 {
-    principal_.AgregarTitular();
+    principal_.registrarTitular();
 }
 
 void TFSistema::Button1Click()
@@ -168,9 +169,9 @@ void TFSistema::butAcercaClick()
 
 void TFSistema::butServidorClick()
 {
-    if (principal_.SeleccionarServidor().isEmpty())
+    if (Servidor::SeleccionarServidor(principal_.prompts(), principal_.carpetaDatos()).isEmpty())
         return;
-    const bool conectada = principal_.Conectar();
+    const bool conectada = principal_.reconectar();
     accept();
     if (!conectada)
         QCoreApplication::exit(1);

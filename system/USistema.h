@@ -8,14 +8,14 @@ class QComboBox;
 class QGroupBox;
 class QProgressBar;
 class QPushButton;
-class TFMain;
+class Principal;
 
 // "Sistema": adding a holder, the master-data tables, the print quality, the backup and
 // its restore, and the about message.
 class TFSistema : public QDialog {
     Q_OBJECT
 public:
-    explicit TFSistema(TFMain& principal, QWidget* padre = nullptr);
+    explicit TFSistema(Principal& principal, QWidget* padre = nullptr);
     ~TFSistema() override;
 
     QPushButton* butRegistrar;
@@ -51,7 +51,7 @@ private:
     void mostrarProgreso(bool visible);
     void trasCopia();
 
-    TFMain& principal_;
+    Principal& principal_;
     std::unique_ptr<CopiaSeguridad> copia_;
     bool mostrada_ = false;
 };
