@@ -52,11 +52,10 @@ const char* const kConsultaArchivos =
     " FROM ArchivosCP a"
     " LEFT JOIN Titulares t ON a.ArchivoCPTitularID = t.TitularID"
     " LEFT JOIN (SELECT CPxArchivoArchivoCPID AS ArchivoID, COUNT(*) AS CantidadCP,"
-    "   SUM(CASE WHEN CPxArchivoProcesada <> 0 THEN 1 ELSE 0 END) AS Emitidas,"
-    "   SUM(CASE WHEN CPxArchivoEstado <> -1 AND CPxArchivoProcesada = 0 THEN 1 ELSE 0 END) AS DisponiblesAnuladas,"
-    "   SUM(CASE WHEN CPxArchivoEstado <> -1 AND CPxArchivoProcesada <> 0 THEN 1 ELSE 0 END) AS EmitidasAnuladas,"
-    "   MIN(CPxArchivoCP COLLATE BINARY) AS CBDesde, MAX(CPxArchivoCP COLLATE BINARY) AS CBHasta,"
-    "   MIN(CPxArchivoVENC COLLATE BINARY) AS Vencimiento"
+    "   SUM(CASE WHEN CPxArchivoProcesada <> FALSE THEN 1 ELSE 0 END) AS Emitidas,"
+    "   SUM(CASE WHEN CPxArchivoEstado <> -1 AND CPxArchivoProcesada = FALSE THEN 1 ELSE 0 END) AS DisponiblesAnuladas,"
+    "   SUM(CASE WHEN CPxArchivoEstado <> -1 AND CPxArchivoProcesada <> FALSE THEN 1 ELSE 0 END) AS EmitidasAnuladas,"
+    "   MIN(%2) AS CBDesde, MAX(%2) AS CBHasta, MIN(%3) AS Vencimiento"
     "   FROM CPxArchivo %1 GROUP BY CPxArchivoArchivoCPID) r ON r.ArchivoID = a.ArchivoCPID";
 
 // With a holder chosen, only the blanks of that holder's batches are counted.
@@ -72,7 +71,11 @@ const char* const kDisponibles =
 void abrir(Td& d, const QString& titular, const QString& ver)
 {
     QVariantList valores;
-    QString sql = QString::fromLatin1(kConsultaArchivos).arg(titular == kTodos ? QString() : QString::fromLatin1(kSoloDelTitular));
+    // Numbers and dates kept as digits: compared as they are, without the names' case folding.
+    QString sql = QString::fromLatin1(kConsultaArchivos)
+                      .arg(titular == kTodos ? QString() : QString::fromLatin1(kSoloDelTitular),
+                           d.motor().textoBinario(QStringLiteral("CPxArchivoCP")),
+                           d.motor().textoBinario(QStringLiteral("CPxArchivoVENC")));
     if (titular != kTodos)
         valores << titular;
     if (titular == kTodos && ver == kTodos) {

@@ -1,5 +1,7 @@
 #include "data/Carpetas.h"
 
+#include "data/TolvaError.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -35,6 +37,12 @@ QString carpetaPrograma()
 QString GetMyDocuments()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+void asegurar(const QString& carpeta)
+{
+    if (!QDir().mkpath(carpeta))
+        throw TolvaError(QStringLiteral("No se pudo crear la carpeta %1.").arg(QDir::toNativeSeparators(carpeta)));
 }
 
 QString buscarHerramienta(const QString& nombre)

@@ -12,6 +12,8 @@ QString carpetaTrabajo(const QString& carpetaDatos);
 QString carpetaPrograma();
 // The user's documents folder.
 QString GetMyDocuments();
+// Makes the folder with its parents when missing; throws TolvaError when it cannot.
+void asegurar(const QString& carpeta);
 // An external tool: first in the program folder, then on PATH; empty when not found.
 QString buscarHerramienta(const QString& nombre);
 

@@ -12,95 +12,122 @@
 
 namespace {
 
-// Column types. Names compare without regard to case (the connection gives NOCASE
-// full Unicode case folding), keys are never reused, booleans start false.
-#define CLAVE " INTEGER PRIMARY KEY AUTOINCREMENT"
-#define TEXTO(n) " VARCHAR(" #n ") COLLATE NOCASE"
-#define TEXTO_LIBRE " TEXT COLLATE NOCASE"
-#define ENTERO " INTEGER"
-#define REAL " DOUBLE"
-#define LOGICO " BOOLEAN NOT NULL DEFAULT 0"
-#define FECHA " DATETIME"
-#define BINARIO " BLOB"
+using T = ColumnaEsquema::Tipo;
 
-const char* const kTablas[] = {
-    "CREATE TABLE Titulares (TitularID" CLAVE ", TitularNombre" TEXTO(120) ", TitularCUIT" TEXTO(13)
-    ", CPdata" TEXTO(50) ", TitularDomicilioReal" TEXTO(100) ", TitularDomicilioRealLocalidadID" ENTERO
-    ", TitularDomicilioLegal" TEXTO(100) ", TitularDomicilioLegalLocalidadID" ENTERO
-    ", TitularTelefono" TEXTO(100) ")",
+// Names compare without regard to case, keys are never reused, booleans start false:
+// the engine's column definitions say how.
+QVector<TablaEsquema> definirTablas()
+{
+    return {
+        {"Titulares", {
+            {"TitularID", T::Clave}, {"TitularNombre", T::Texto, 120}, {"TitularCUIT", T::Texto, 13},
+            {"CPdata", T::Texto, 50}, {"TitularDomicilioReal", T::Texto, 100},
+            {"TitularDomicilioRealLocalidadID", T::Entero}, {"TitularDomicilioLegal", T::Texto, 100},
+            {"TitularDomicilioLegalLocalidadID", T::Entero}, {"TitularTelefono", T::Texto, 100}
+        }},
+        {"ArchivosCP", {
+            {"ArchivoCPID", T::Clave}, {"ArchivoCPNombre", T::Texto, 255}, {"ArchivoCPFecha", T::Fecha},
+            {"ArchivoCPTitularID", T::Entero}, {"ArchivoCPNotas", T::Texto, 255}
+        }},
+        {"CPxArchivo", {
+            {"CPxArchivoID", T::Clave}, {"CPxArchivoArchivoCPID", T::Entero}, {"CPxArchivoNombre1", T::Texto, 50},
+            {"CPxArchivoNombre2", T::Texto, 50}, {"CPxArchivoNombre3", T::Texto, 50},
+            {"CPxArchivoNombre4", T::Texto, 50}, {"CPxArchivoProcesada", T::Logico},
+            {"CPxArchivoEstado", T::Entero, 0, "-1"}, {"CPxArchivoCP", T::Texto, 20},
+            {"CPxArchivoCEE", T::Texto, 20}, {"CPxArchivoVENC", T::Texto, 15},
+            {"CPxArchivoObservaciones", T::Texto, 200}, {"CPxArchivoImgCP", T::Binario},
+            {"CPxArchivoImgCEE", T::Binario}
+        }},
+        {"CP", {
+            {"CPID", T::Clave}, {"CPArchivoID", T::Entero}, {"CPNumero", T::Texto, 20}, {"CPTitularID", T::Entero},
+            {"CPFechaCarga", T::Fecha}, {"CPCTG", T::Texto, 50}, {"CPIntermediarioID", T::Entero},
+            {"CPRemitenteID", T::Entero}, {"CPCorredorID", T::Entero}, {"CPRepresentanteID", T::Entero},
+            {"CPDestinatarioID", T::Entero}, {"CPDestinoID", T::Entero}, {"CPTransportistaID", T::Entero},
+            {"CPChoferID", T::Entero}, {"CPGranoID", T::Entero}, {"CPTipoID", T::Entero}, {"CPCosecha", T::Texto, 9},
+            {"CPContrato", T::Texto, 50}, {"CPPesadaDestino", T::Logico}, {"CPKgEstimado", T::Entero},
+            {"CPCalidad", T::Entero}, {"CPBruto", T::Entero}, {"CPTara", T::Entero}, {"CPNeto", T::Entero},
+            {"CPObservaciones", T::TextoLibre}, {"CPProcedenciaID", T::Entero}, {"CPLugarDestinoID", T::Entero},
+            {"CPPagadorFleteID", T::Entero}, {"CPEstablecimiento", T::Texto, 50}, {"CPCamionID", T::Texto, 6},
+            {"CPAcopladoID", T::Texto, 6}, {"CPKm", T::Entero}, {"CPFletePagado", T::Texto, 1},
+            {"CPFletePagar", T::Texto, 1}, {"CPTarifa", T::Real}, {"CPTarifaReferencia", T::Real}
+        }},
+        {"Estado", {
+            {"EstadoTitular", T::TextoLibre}, {"EstadoVer", T::TextoLibre}, {"EstadoDPI", T::Entero},
+            {"EstadoOptimizarImpresion", T::Entero}
+        }},
+        {"Intermediarios", {
+            {"IntermediarioID", T::Clave}, {"IntermediarioNombre", T::Texto, 50},
+            {"IntermediarioCUIT", T::Texto, 13}
+        }},
+        {"RemitentesComerciales", {
+            {"RemitenteID", T::Clave}, {"RemitenteNombre", T::Texto, 50}, {"RemitenteCUIT", T::Texto, 13}
+        }},
+        {"Corredores", {
+            {"CorredorID", T::Clave}, {"CorredorNombre", T::Texto, 50}, {"CorredorCUIT", T::Texto, 13}
+        }},
+        {"Representantes", {
+            {"RepresentanteID", T::Clave}, {"RepresentanteNombre", T::Texto, 50},
+            {"RepresentanteCUIT", T::Texto, 13}
+        }},
+        {"Destinos", {
+            {"DestinoID", T::Clave}, {"DestinoNombre", T::Texto, 50}, {"DestinoCUIT", T::Texto, 13}
+        }},
+        {"Destinatarios", {
+            {"DestinatarioID", T::Clave}, {"DestinatarioNombre", T::Texto, 50}, {"DestinatarioCUIT", T::Texto, 13},
+            {"DestinatarioDomicilio", T::Texto, 100}, {"DestinatarioDomicilioLocalidadID", T::Entero}
+        }},
+        {"Transportistas", {
+            {"TransportistaID", T::Clave}, {"TransportistaNombre", T::Texto, 50},
+            {"TransportistaCUIT", T::Texto, 13}, {"TransportistaDomicilio", T::Texto, 100},
+            {"TransportistaDomicilioLocalidadID", T::Entero}
+        }},
+        {"Choferes", {
+            {"ChoferID", T::Clave}, {"ChoferNombre", T::Texto, 50}, {"ChoferCUIT", T::Texto, 13},
+            {"ChoferCamion", T::Texto, 6}, {"ChoferAcoplado", T::Texto, 6}
+        }},
+        {"Granos", {
+            {"GranoID", T::Clave}, {"GranoNombre", T::Texto, 50}
+        }},
+        {"Tipos", {
+            {"TipoID", T::Clave}, {"TipoNombre", T::Texto, 50}
+        }},
+        {"Pagadores", {
+            {"PagadorID", T::Clave}, {"PagadorNombre", T::Texto, 50}
+        }},
+        {"Procedencias", {
+            {"ProcedenciaID", T::Clave}, {"ProcedenciaDireccion", T::Texto, 100},
+            {"ProcedenciaLocalidadID", T::Entero}, {"ProcedenciaEstablecimiento", T::Texto, 50}
+        }},
+        {"LugaresDestino", {
+            {"LugarDestinoID", T::Clave}, {"LugarDestinoNombre", T::Texto, 100},
+            {"LugarDestinoLocalidadID", T::Entero}
+        }},
+        {"Localidades", {
+            {"LocalidadID", T::Clave}, {"LocalidadNombre", T::Texto, 50}, {"LocalidadProvinciaID", T::Entero}
+        }},
+        {"Provincias", {
+            {"ProvinciaID", T::Clave}, {"ProvinciaNombre", T::Texto, 50}
+        }},
+        {"Usuarios", {
+            {"UsuarioID", T::Clave}, {"UsuarioNombre", T::Texto, 50}, {"UsuarioApellido", T::Texto, 50},
+            {"UsuarioLogin", T::Texto, 50}, {"UsuarioClave", T::Texto, 50}
+        }},
+        {"tBitacora", {
+            {"cTipo", T::TextoLibre}, {"cTabla", T::TextoLibre}, {"cIDTabla", T::Entero},
+            {"cDescripcion", T::TextoLibre}, {"cFecha", T::Fecha}, {"cOperador", T::Entero}
+        }},
+    };
+}
 
-    "CREATE TABLE ArchivosCP (ArchivoCPID" CLAVE ", ArchivoCPNombre" TEXTO(255) ", ArchivoCPFecha" FECHA
-    ", ArchivoCPTitularID" ENTERO ", ArchivoCPNotas" TEXTO(255) ")",
+// The columns that older databases lack, in this order; the first one alone decides.
+const char* const kColumnasNuevasCPxArchivo[] = {"CPxArchivoCP", "CPxArchivoCEE", "CPxArchivoVENC",
+                                                 "CPxArchivoObservaciones", "CPxArchivoImgCP", "CPxArchivoImgCEE"};
 
-    "CREATE TABLE CPxArchivo (CPxArchivoID" CLAVE ", CPxArchivoArchivoCPID" ENTERO
-    ", CPxArchivoNombre1" TEXTO(50) ", CPxArchivoNombre2" TEXTO(50) ", CPxArchivoNombre3" TEXTO(50)
-    ", CPxArchivoNombre4" TEXTO(50) ", CPxArchivoProcesada" LOGICO ", CPxArchivoEstado" ENTERO " DEFAULT -1"
-    ", CPxArchivoCP" TEXTO(20) ", CPxArchivoCEE" TEXTO(20) ", CPxArchivoVENC" TEXTO(15)
-    ", CPxArchivoObservaciones" TEXTO(200) ", CPxArchivoImgCP" BINARIO ", CPxArchivoImgCEE" BINARIO ")",
-
+const char* const kIndices[] = {
     "CREATE INDEX CPxArchivoArchivoCPID ON CPxArchivo (CPxArchivoArchivoCPID)",
-
-    "CREATE TABLE CP (CPID" CLAVE ", CPArchivoID" ENTERO ", CPNumero" TEXTO(20) ", CPTitularID" ENTERO
-    ", CPFechaCarga" FECHA ", CPCTG" TEXTO(50) ", CPIntermediarioID" ENTERO ", CPRemitenteID" ENTERO
-    ", CPCorredorID" ENTERO ", CPRepresentanteID" ENTERO ", CPDestinatarioID" ENTERO ", CPDestinoID" ENTERO
-    ", CPTransportistaID" ENTERO ", CPChoferID" ENTERO ", CPGranoID" ENTERO ", CPTipoID" ENTERO
-    ", CPCosecha" TEXTO(9) ", CPContrato" TEXTO(50) ", CPPesadaDestino" LOGICO ", CPKgEstimado" ENTERO
-    ", CPCalidad" ENTERO ", CPBruto" ENTERO ", CPTara" ENTERO ", CPNeto" ENTERO ", CPObservaciones" TEXTO_LIBRE
-    ", CPProcedenciaID" ENTERO ", CPLugarDestinoID" ENTERO ", CPPagadorFleteID" ENTERO
-    ", CPEstablecimiento" TEXTO(50) ", CPCamionID" TEXTO(6) ", CPAcopladoID" TEXTO(6) ", CPKm" ENTERO
-    ", CPFletePagado" TEXTO(1) ", CPFletePagar" TEXTO(1) ", CPTarifa" REAL ", CPTarifaReferencia" REAL ")",
-
     "CREATE INDEX CPArchivoID ON CP (CPArchivoID)",
-
-    "CREATE TABLE Estado (EstadoTitular" TEXTO_LIBRE ", EstadoVer" TEXTO_LIBRE ", EstadoDPI" ENTERO
-    ", EstadoOptimizarImpresion" ENTERO ")",
-
-    "CREATE TABLE Intermediarios (IntermediarioID" CLAVE ", IntermediarioNombre" TEXTO(50)
-    ", IntermediarioCUIT" TEXTO(13) ")",
-    "CREATE TABLE RemitentesComerciales (RemitenteID" CLAVE ", RemitenteNombre" TEXTO(50)
-    ", RemitenteCUIT" TEXTO(13) ")",
-    "CREATE TABLE Corredores (CorredorID" CLAVE ", CorredorNombre" TEXTO(50) ", CorredorCUIT" TEXTO(13) ")",
-    "CREATE TABLE Representantes (RepresentanteID" CLAVE ", RepresentanteNombre" TEXTO(50)
-    ", RepresentanteCUIT" TEXTO(13) ")",
-    "CREATE TABLE Destinos (DestinoID" CLAVE ", DestinoNombre" TEXTO(50) ", DestinoCUIT" TEXTO(13) ")",
-    "CREATE TABLE Destinatarios (DestinatarioID" CLAVE ", DestinatarioNombre" TEXTO(50)
-    ", DestinatarioCUIT" TEXTO(13) ", DestinatarioDomicilio" TEXTO(100)
-    ", DestinatarioDomicilioLocalidadID" ENTERO ")",
-    "CREATE TABLE Transportistas (TransportistaID" CLAVE ", TransportistaNombre" TEXTO(50)
-    ", TransportistaCUIT" TEXTO(13) ", TransportistaDomicilio" TEXTO(100)
-    ", TransportistaDomicilioLocalidadID" ENTERO ")",
-
-    "CREATE TABLE Choferes (ChoferID" CLAVE ", ChoferNombre" TEXTO(50) ", ChoferCUIT" TEXTO(13)
-    ", ChoferCamion" TEXTO(6) ", ChoferAcoplado" TEXTO(6) ")",
-
-    "CREATE TABLE Granos (GranoID" CLAVE ", GranoNombre" TEXTO(50) ")",
-    "CREATE TABLE Tipos (TipoID" CLAVE ", TipoNombre" TEXTO(50) ")",
-    "CREATE TABLE Pagadores (PagadorID" CLAVE ", PagadorNombre" TEXTO(50) ")",
-
-    "CREATE TABLE Procedencias (ProcedenciaID" CLAVE ", ProcedenciaDireccion" TEXTO(100)
-    ", ProcedenciaLocalidadID" ENTERO ", ProcedenciaEstablecimiento" TEXTO(50) ")",
-    "CREATE TABLE LugaresDestino (LugarDestinoID" CLAVE ", LugarDestinoNombre" TEXTO(100)
-    ", LugarDestinoLocalidadID" ENTERO ")",
-    "CREATE TABLE Localidades (LocalidadID" CLAVE ", LocalidadNombre" TEXTO(50)
-    ", LocalidadProvinciaID" ENTERO ")",
-    "CREATE TABLE Provincias (ProvinciaID" CLAVE ", ProvinciaNombre" TEXTO(50) ")",
-
-    "CREATE TABLE Usuarios (UsuarioID" CLAVE ", UsuarioNombre" TEXTO(50) ", UsuarioApellido" TEXTO(50)
-    ", UsuarioLogin" TEXTO(50) ", UsuarioClave" TEXTO(50) ")",
-
-    "CREATE TABLE tBitacora (cTipo" TEXTO_LIBRE ", cTabla" TEXTO_LIBRE ", cIDTabla" ENTERO
-    ", cDescripcion" TEXTO_LIBRE ", cFecha" FECHA ", cOperador" ENTERO ")",
 };
 
-// The columns that older databases lack; the first one alone decides.
-const char* const kColumnasNuevasCPxArchivo[] = {
-    "ALTER TABLE CPxArchivo ADD COLUMN CPxArchivoCP" TEXTO(20),
-    "ALTER TABLE CPxArchivo ADD COLUMN CPxArchivoCEE" TEXTO(20),
-    "ALTER TABLE CPxArchivo ADD COLUMN CPxArchivoVENC" TEXTO(15),
-    "ALTER TABLE CPxArchivo ADD COLUMN CPxArchivoObservaciones" TEXTO(200),
-    "ALTER TABLE CPxArchivo ADD COLUMN CPxArchivoImgCP" BINARIO,
-    "ALTER TABLE CPxArchivo ADD COLUMN CPxArchivoImgCEE" BINARIO,
-};
 // The batch list counts the blanks of every batch; this index holds all it reads, so the
 // rows with their images are never touched for it.
 const char* const kIndiceResumen =
@@ -108,8 +135,9 @@ const char* const kIndiceResumen =
     " CPxArchivoEstado, CPxArchivoCP, CPxArchivoVENC)";
 const char* const kColumnasResumen[] = {"CPxArchivoArchivoCPID", "CPxArchivoProcesada", "CPxArchivoEstado",
                                         "CPxArchivoCP", "CPxArchivoVENC"};
-
-const char* const kColumnaTarifaReferencia = "ALTER TABLE CP ADD COLUMN CPTarifaReferencia" REAL;
+// The import asks whether a file's first CEE was imported before: without this index
+// that question reads every blank with its pictures.
+const char* const kIndiceCEE = "CREATE INDEX IF NOT EXISTS CPxArchivoPorCEE ON CPxArchivo (CPxArchivoCEE)";
 
 void ejecutar(QSqlDatabase& base, const QString& sql, const QVariantList& valores = {})
 {
@@ -120,6 +148,14 @@ void ejecutar(QSqlDatabase& base, const QString& sql, const QVariantList& valore
         consulta.addBindValue(valor);
     if (!consulta.exec())
         throw TolvaError(QStringLiteral("Error de base de datos: %1").arg(consulta.lastError().text()));
+}
+
+QVariant valor(QSqlDatabase& base, const QString& sql)
+{
+    QSqlQuery consulta(base);
+    if (!consulta.exec(sql))
+        throw TolvaError(QStringLiteral("Error de base de datos: %1").arg(consulta.lastError().text()));
+    return consulta.next() ? consulta.value(0) : QVariant();
 }
 
 // Runs the statements in one transaction: all of them or none.
@@ -140,9 +176,52 @@ void ejecutarTodo(QSqlDatabase& base, const std::function<void()>& sentencias)
     }
 }
 
+const TablaEsquema& tabla(const QString& nombre)
+{
+    for (const TablaEsquema& t : Esquema::tablas())
+        if (t.nombre == nombre)
+            return t;
+    throw TolvaError(QStringLiteral("La tabla %1 no es de Tolva.").arg(nombre));
+}
+
+const ColumnaEsquema& columna(const QString& tablaNombre, const QString& nombre)
+{
+    for (const ColumnaEsquema& c : tabla(tablaNombre).columnas)
+        if (c.nombre == nombre)
+            return c;
+    throw TolvaError(QStringLiteral("La tabla %1 no tiene la columna %2.").arg(tablaNombre, nombre));
+}
+
+QString crearTabla(const TablaEsquema& t, const Motor& motor)
+{
+    QStringList definiciones;
+    for (const ColumnaEsquema& c : t.columnas)
+        definiciones << motor.definicion(c);
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(t.nombre, definiciones.join(QStringLiteral(", ")));
+}
+
+void agregarColumna(QSqlDatabase& base, const Motor& motor, const QString& tablaNombre, const QString& nombre)
+{
+    ejecutar(base, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(tablaNombre, motor.definicion(columna(tablaNombre, nombre))));
+}
+
 } // namespace
 
 namespace Esquema {
+
+const QVector<TablaEsquema>& tablas()
+{
+    static const QVector<TablaEsquema> lista = definirTablas();
+    return lista;
+}
+
+QString clave(const QString& nombre)
+{
+    for (const ColumnaEsquema& c : tabla(nombre).columnas)
+        if (c.tipo == ColumnaEsquema::Tipo::Clave)
+            return c.nombre;
+    return {};
+}
 
 const QStringList& provincias()
 {
@@ -154,11 +233,13 @@ const QStringList& provincias()
     return lista;
 }
 
-void crear(QSqlDatabase& base)
+void crear(QSqlDatabase& base, const Motor& motor)
 {
     ejecutarTodo(base, [&] {
-        for (const char* sentencia : kTablas)
-            ejecutar(base, QString::fromLatin1(sentencia));
+        for (const TablaEsquema& t : tablas())
+            ejecutar(base, crearTabla(t, motor));
+        for (const char* indice : kIndices)
+            ejecutar(base, QString::fromLatin1(indice));
         for (const QString& provincia : provincias())
             ejecutar(base, QStringLiteral("INSERT INTO Provincias (ProvinciaNombre) VALUES (?)"), {provincia});
     });
@@ -178,22 +259,44 @@ bool tieneColumna(QSqlDatabase& base, const QString& tabla, const QString& colum
     return columnas(base, tabla).contains(columna, Qt::CaseInsensitive);
 }
 
-void actualizar(QSqlDatabase& base)
+bool esBaseTolva(QSqlDatabase& base, const Motor& motor)
+{
+    const std::optional<QStringList> presentes = motor.tablas(base);
+    if (!presentes)
+        return false;
+    for (const TablaEsquema& t : tablas()) {
+        // No operation of the program reads or writes this one.
+        if (t.nombre == QStringLiteral("tBitacora"))
+            continue;
+        if (!presentes->contains(t.nombre, Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
+}
+
+void actualizar(QSqlDatabase& base, const Motor& motor)
 {
     if (columnas(base, QStringLiteral("CPxArchivo")).isEmpty() || columnas(base, QStringLiteral("CP")).isEmpty())
         throw TolvaError(QStringLiteral("La base de datos no tiene las tablas de Tolva."));
     ejecutarTodo(base, [&] {
         if (!tieneColumna(base, QStringLiteral("CPxArchivo"), QStringLiteral("CPxArchivoCP"))) {
-            for (const char* sentencia : kColumnasNuevasCPxArchivo)
-                ejecutar(base, QString::fromLatin1(sentencia));
+            for (const char* nueva : kColumnasNuevasCPxArchivo)
+                agregarColumna(base, motor, QStringLiteral("CPxArchivo"), QString::fromLatin1(nueva));
         }
         if (!tieneColumna(base, QStringLiteral("CP"), QStringLiteral("CPTarifaReferencia")))
-            ejecutar(base, QString::fromLatin1(kColumnaTarifaReferencia));
+            agregarColumna(base, motor, QStringLiteral("CP"), QStringLiteral("CPTarifaReferencia"));
         const QStringList presentes = columnas(base, QStringLiteral("CPxArchivo"));
         const bool completas = std::all_of(std::begin(kColumnasResumen), std::end(kColumnasResumen),
             [&](const char* c) { return presentes.contains(QLatin1String(c), Qt::CaseInsensitive); });
         if (completas)
             ejecutar(base, QString::fromLatin1(kIndiceResumen));
+        if (presentes.contains(QStringLiteral("CPxArchivoCEE"), Qt::CaseInsensitive))
+            ejecutar(base, QString::fromLatin1(kIndiceCEE));
+        // The settings are the first row of Estado; a table without key is addressed whole,
+        // so any further row (never read) goes.
+        if (!columnas(base, QStringLiteral("Estado")).isEmpty()
+            && valor(base, QStringLiteral("SELECT COUNT(*) FROM Estado")).toInt() > 1)
+            motor.conservarPrimeraFila(base, QStringLiteral("Estado"));
     });
 }
 

@@ -1,15 +1,34 @@
 #pragma once
+#include "data/Motor.h"
+
 #include <QStringList>
+#include <QVector>
 
 class QSqlDatabase;
 
+// A table of the schema: its name and its columns in order.
+struct TablaEsquema {
+    QString nombre;
+    QVector<ColumnaEsquema> columnas;
+};
+
 namespace Esquema {
 
-// Creates every table, index and the provinces of a new database, in one transaction.
-void crear(QSqlDatabase& base);
+// Every table of a Tolva database, in the order they are created.
+const QVector<TablaEsquema>& tablas();
+// The key column of a table; empty for a table without key (Estado, tBitacora).
+QString clave(const QString& tabla);
 
-// Adds the columns that an older database lacks; harmless to run at every connect.
-void actualizar(QSqlDatabase& base);
+// Creates every table, index and the provinces of a new database, in one transaction.
+void crear(QSqlDatabase& base, const Motor& motor);
+
+// Brings an older database up to date (columns, indexes, one settings row); harmless to
+// run at every connect. Throws TolvaError when the database lacks Tolva's tables.
+void actualizar(QSqlDatabase& base, const Motor& motor);
+
+// Whether the database holds the tables that the program reads and writes; false also
+// for a file that is not a database. Throws TolvaError when it cannot be read.
+bool esBaseTolva(QSqlDatabase& base, const Motor& motor);
 
 // The column names of a table, as the database reports them.
 QStringList columnas(QSqlDatabase& base, const QString& tabla);

@@ -4,7 +4,8 @@ namespace Estado {
 
 Configuracion leer(Td& d)
 {
-    d.AbrirConsulta(d.tmyEstado, QStringLiteral("SELECT rowid AS EstadoFila, * FROM Estado ORDER BY rowid LIMIT 1"));
+    // The table holds one row at the most (the upgrade sees to it).
+    d.AbrirConsulta(d.tmyEstado, QStringLiteral("SELECT * FROM Estado LIMIT 1"));
     Configuracion c;
     if (d.tmyEstado.filas() == 0)
         return c;
@@ -18,19 +19,21 @@ Configuracion leer(Td& d)
 
 void escribir(Td& d, const Td::Valores& valores)
 {
-    const QVariant fila = d.valorUnico(QStringLiteral("SELECT rowid FROM Estado ORDER BY rowid LIMIT 1"));
-    if (!fila.isValid()) {
-        d.Insertar(QStringLiteral("Estado"), valores);
-    } else {
-        QStringList asignaciones;
-        QVariantList datos;
-        for (const auto& [columna, valor] : valores) {
-            asignaciones << columna + QStringLiteral(" = ?");
-            datos << valor;
+    {
+        // Two programs writing the first settings at once still make one row.
+        Transaccion transaccion(d);
+        if (d.valorUnico(QStringLiteral("SELECT COUNT(*) FROM Estado")).toInt() == 0) {
+            d.Insertar(QStringLiteral("Estado"), valores);
+        } else {
+            QStringList asignaciones;
+            QVariantList datos;
+            for (const auto& [columna, valor] : valores) {
+                asignaciones << columna + QStringLiteral(" = ?");
+                datos << valor;
+            }
+            d.ejecutar(QStringLiteral("UPDATE Estado SET %1").arg(asignaciones.join(QStringLiteral(", "))), datos);
         }
-        datos << fila;
-        d.ejecutar(QStringLiteral("UPDATE Estado SET %1 WHERE rowid = ?").arg(asignaciones.join(QStringLiteral(", "))),
-                   datos);
+        transaccion.confirmar();
     }
     leer(d);
 }

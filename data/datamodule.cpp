@@ -1,5 +1,6 @@
 #include "data/datamodule.h"
 
+#include "data/Carpetas.h"
 #include "data/Cuit.h"
 #include "data/Esquema.h"
 #include "data/Prompts.h"
@@ -10,62 +11,30 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringConverter>
 #include <QTextStream>
 #include <QUuid>
 
-#include <sqlite3.h>
 
 const QString kMensajeErrorConexion = QStringLiteral(
     "Hay problemas para conectarse a la base de datos, por favor verifique la instalación");
+const QString kMensajeTransaccionFallida =
+    QStringLiteral("No se guardó ningún cambio: una parte de la operación falló y se deshizo todo.");
 
 namespace {
-
-// How long a statement waits for another program that holds the database locked.
-constexpr int kEsperaBloqueoMs = 15000;
 
 QString errorBase(const QSqlError& error)
 {
     return QStringLiteral("Error de base de datos: %1").arg(error.text().trimmed());
 }
 
-// Text equality and order that ignore letter case, accented capitals included
-// (á = Á, ñ = Ñ), while accents still count (a ≠ á).
-int compararSinMayusculas(void*, int largoA, const void* a, int largoB, const void* b)
-{
-    const auto* pa = static_cast<const unsigned char*>(a);
-    const auto* pb = static_cast<const unsigned char*>(b);
-    const int comun = std::min(largoA, largoB);
-    int i = 0;
-    for (; i < comun && pa[i] < 0x80 && pb[i] < 0x80; ++i) {
-        const int ca = std::tolower(pa[i]);
-        const int cb = std::tolower(pb[i]);
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-    }
-    if (i == comun && (i == largoA || pa[i] < 0x80) && (i == largoB || pb[i] < 0x80))
-        return largoA == largoB ? 0 : (largoA < largoB ? -1 : 1);
-    const QString ta = QString::fromUtf8(reinterpret_cast<const char*>(pa + i), largoA - i).toCaseFolded();
-    const QString tb = QString::fromUtf8(reinterpret_cast<const char*>(pb + i), largoB - i).toCaseFolded();
-    const int r = ta.compare(tb);
-    return r < 0 ? -1 : (r > 0 ? 1 : 0);
-}
-
-sqlite3* manejadorSqlite(QSqlDatabase& base)
-{
-    const QVariant manejador = base.driver()->handle();
-    if (manejador.isValid() && qstrcmp(manejador.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3* const*>(manejador.data());
-    return nullptr;
-}
-
 } // namespace
 
 Td::Td(QObject* parent)
     : QObject(parent),
+      motor_(Motor::predeterminado()),
       nombreConexion_(QStringLiteral("adoCP-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     qmyArchivosCP.setCalculados({QStringLiteral("Disponibles"), QStringLiteral("TotalAnuladas")},
@@ -105,8 +74,8 @@ void Td::conectar(const QString& carpetaDatos)
     carpetaDatos_ = carpetaDatos;
     archivoBase_ = archivo;
     const bool crear = !QFileInfo::exists(archivo);
-    if (crear && !QDir().mkpath(QFileInfo(archivo).absolutePath()))
-        throw TolvaError(QStringLiteral("No se pudo crear la carpeta %1.").arg(QFileInfo(archivo).absolutePath()));
+    if (crear)
+        Carpetas::asegurar(QFileInfo(archivo).absolutePath());
     try {
         abrirArchivo(archivo, crear);
     } catch (...) {
@@ -119,28 +88,10 @@ void Td::conectar(const QString& carpetaDatos)
 
 void Td::abrirArchivo(const QString& archivo, bool crear)
 {
-    adoCP_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombreConexion_);
-    adoCP_.setDatabaseName(archivo);
-    adoCP_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kEsperaBloqueoMs));
-    if (!adoCP_.open())
-        throw TolvaError(errorBase(adoCP_.lastError()));
-    registrarComparacionSinMayusculas();
-
-    // A file that is not a database only shows it on the first read.
-    valorUnico(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
-    if (sqlite3* h = manejadorSqlite(adoCP_); h && sqlite3_db_readonly(h, "main") == 1)
-        throw TolvaError(QStringLiteral("No se puede escribir en la base de datos %1.").arg(archivo));
+    adoCP_ = motor_.abrir(nombreConexion_, archivo);
     if (crear)
-        Esquema::crear(adoCP_);
+        Esquema::crear(adoCP_, motor_);
     ActualizarEsquema();
-}
-
-void Td::registrarComparacionSinMayusculas()
-{
-    sqlite3* h = manejadorSqlite(adoCP_);
-    if (!h)
-        return;
-    sqlite3_create_collation(h, "NOCASE", SQLITE_UTF8, nullptr, compararSinMayusculas);
 }
 
 void Td::desconectar()
@@ -155,11 +106,12 @@ void Td::desconectar()
         QSqlDatabase::removeDatabase(nombreConexion_);
     }
     transacciones_ = 0;
+    condenada_ = false;
 }
 
 void Td::ActualizarEsquema()
 {
-    Esquema::actualizar(adoCP_);
+    Esquema::actualizar(adoCP_, motor_);
 }
 
 QSqlQuery Td::ejecutarConsulta(const QString& sql, const QVariantList& valores)
@@ -219,41 +171,78 @@ qint64 Td::Insertar(const QString& tabla, const Valores& valores)
         marcas << QStringLiteral("?");
         datos << valor;
     }
-    const QString sql = columnas.isEmpty()
+    QString sql = columnas.isEmpty()
         ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(tabla)
         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabla, columnas.join(','), marcas.join(','));
-    return ejecutarConsulta(sql, datos).lastInsertId().toLongLong();
+    const QString clave = Esquema::clave(tabla);
+    if (clave.isEmpty()) {
+        ejecutarConsulta(sql, datos);
+        return 0;
+    }
+    // Every engine gives the key of the new row this way; not every driver's lastInsertId does.
+    sql += QStringLiteral(" RETURNING ") + clave;
+    QSqlQuery q = ejecutarConsulta(sql, datos);
+    if (!q.next())
+        throw TolvaError(QStringLiteral("Error de base de datos: no se obtuvo la clave del nuevo registro de %1.").arg(tabla));
+    return q.value(0).toLongLong();
 }
 
 void Td::empezarTransaccion()
 {
-    if (transacciones_++ == 0) {
-        try {
-            ejecutar(QStringLiteral("BEGIN IMMEDIATE"));
-        } catch (...) {
-            transacciones_ = 0;
-            throw;
-        }
+    if (transacciones_ == 0) {
+        ejecutar(motor_.empezarEscritura());
+        condenada_ = false;
     }
+    ++transacciones_;
 }
 
 void Td::confirmarTransaccion()
 {
     if (transacciones_ <= 0 || --transacciones_ > 0)
         return;
+    if (condenada_) {
+        const QString motivo = deshacer();
+        throw TolvaError(kMensajeTransaccionFallida + motivo);
+    }
     try {
         ejecutar(QStringLiteral("COMMIT"));
-    } catch (...) {
-        QSqlQuery(adoCP_).exec(QStringLiteral("ROLLBACK"));
-        throw;
+    } catch (const TolvaError& error) {
+        throw TolvaError(error.texto() + deshacer());
     }
 }
 
 void Td::deshacerTransaccion()
 {
-    if (transacciones_ <= 0 || --transacciones_ > 0)
+    if (transacciones_ <= 0)
         return;
-    QSqlQuery(adoCP_).exec(QStringLiteral("ROLLBACK"));
+    if (--transacciones_ > 0) {
+        // A part failed: whatever the callers in between do, the whole cannot be committed.
+        condenada_ = true;
+        return;
+    }
+    const QString motivo = deshacer();
+    if (!motivo.isEmpty())
+        qWarning("%s", qPrintable(motivo));
+}
+
+QString Td::deshacer()
+{
+    condenada_ = false;
+    QSqlQuery consulta(adoCP_);
+    if (consulta.exec(QStringLiteral("ROLLBACK")))
+        return {};
+    // A transaction left open would keep the half-done changes: closing the connection
+    // ends it without them, and a new connection takes its place.
+    const QString motivo = consulta.lastError().text().trimmed();
+    consulta = QSqlQuery();
+    const QString carpeta = carpetaDatos_;
+    desconectar();
+    try {
+        conectar(carpeta);
+    } catch (const TolvaError& error) {
+        return QStringLiteral(" No se pudo deshacer la transacción (%1) ni volver a conectar: %2").arg(motivo, error.texto());
+    }
+    return QStringLiteral(" No se pudo deshacer la transacción (%1): se volvió a conectar con la base de datos.").arg(motivo);
 }
 
 Transaccion::~Transaccion()

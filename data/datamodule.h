@@ -1,5 +1,6 @@
 #pragma once
 #include "data/Consulta.h"
+#include "data/Motor.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -34,6 +35,7 @@ public:
     QString archivoBase() const { return archivoBase_; }
     const QString& carpetaDatos() const { return carpetaDatos_; }
     QSqlDatabase& adoCP() { return adoCP_; }
+    const Motor& motor() const { return motor_; }
 
     void ActualizarEsquema();
 
@@ -55,7 +57,8 @@ public:
 
     void qmyArchivosCPOLDCalcFields(const Consulta& consulta, Consulta::Fila& fila) const;
 
-    // Transactions; nested ones join the outermost.
+    // Transactions; nested ones join the outermost. A nested one that ends without being
+    // confirmed dooms the outermost: its commit then rolls everything back and fails.
     void empezarTransaccion();
     void confirmarTransaccion();
     void deshacerTransaccion();
@@ -79,14 +82,17 @@ public:
 private:
     QSqlQuery ejecutarConsulta(const QString& sql, const QVariantList& valores);
     void abrirArchivo(const QString& archivo, bool crear);
-    void registrarComparacionSinMayusculas();
+    // Rolls the open transaction back; empty when it worked, else what happened.
+    QString deshacer();
 
+    const Motor& motor_;
     QString nombreConexion_;
     QString motivoFalla_;
     QSqlDatabase adoCP_;
     QString carpetaDatos_;
     QString archivoBase_;
     int transacciones_ = 0;
+    bool condenada_ = false;
 };
 
 // One database transaction for its scope: confirmar() commits, leaving the scope
@@ -106,3 +112,5 @@ private:
 
 // The connection message, shown when the database cannot be opened.
 extern const QString kMensajeErrorConexion;
+// The failure of a transaction that a failed part doomed.
+extern const QString kMensajeTransaccionFallida;

@@ -3,6 +3,7 @@
 #include "data/Carpetas.h"
 #include "data/CursorEspera.h"
 #include "data/Esquema.h"
+#include "data/Motor.h"
 #include "data/Prompts.h"
 #include "data/TolvaError.h"
 #include "data/datamodule.h"
@@ -12,21 +13,14 @@
 #include <QScopeGuard>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSet>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QUuid>
 
-#include <sqlite3.h>
 #include <zip.h>
 
-#include <cstdio>
 #include <exception>
 #include <memory>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 const QString kCopiaFinalizada = QStringLiteral("Copia de seguridad finalizada.");
 const QString kCopiaRecuperada = QStringLiteral("Copia de seguridad recuperada.");
@@ -58,37 +52,6 @@ struct CerrarZip {
 };
 struct CerrarEntrada {
     void operator()(zip_file_t* entrada) const { zip_fclose(entrada); }
-};
-
-// Holds a read lock on the database file for its lifetime. Taking it first rolls back
-// a transaction that a crashed program left in a journal, and while it is held no other
-// program can write into the file: what is read meanwhile is one consistent database.
-class LecturaConsistente {
-public:
-    explicit LecturaConsistente(const QString& archivo)
-    {
-        const int abierta = sqlite3_open_v2(QFile::encodeName(archivo).constData(), &base_,
-                                            SQLITE_OPEN_READWRITE, nullptr);
-        if (abierta == SQLITE_OK) {
-            sqlite3_busy_timeout(base_, 15000);
-            if (sqlite3_exec(base_, "BEGIN; SELECT COUNT(*) FROM sqlite_master;", nullptr, nullptr, nullptr)
-                == SQLITE_OK)
-                return;
-        }
-        const QString motivo = base_ ? QString::fromUtf8(sqlite3_errmsg(base_)) : QString();
-        sqlite3_close(base_);
-        throw TolvaError(QStringLiteral("No se pudo leer la base de datos %1: %2").arg(archivo, motivo));
-    }
-    ~LecturaConsistente()
-    {
-        sqlite3_exec(base_, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(base_);
-    }
-    LecturaConsistente(const LecturaConsistente&) = delete;
-    LecturaConsistente& operator=(const LecturaConsistente&) = delete;
-
-private:
-    sqlite3* base_ = nullptr;
 };
 
 // Copies a file over another one in a single step: the target is either the old file or
@@ -128,25 +91,6 @@ void copiarReemplazando(const QString& origen, const QString& destino)
         throw TolvaError(QStringLiteral("No se pudo leer el archivo %1: %2").arg(origen, entrada.errorString()));
 }
 
-// Moves the checked copy over the database file in one step. Journal files of the old
-// database go first: left beside the new file they would be played back into it.
-void reemplazarBase(const QString& nueva, const QString& base)
-{
-    for (const char* sufijo : {"-journal", "-wal", "-shm"}) {
-        const QString resto = base + QLatin1String(sufijo);
-        if (QFileInfo::exists(resto) && !QFile::remove(resto))
-            throw TolvaError(QStringLiteral("No se pudo borrar el archivo %1.").arg(resto));
-    }
-#ifdef Q_OS_WIN
-    const bool hecho = MoveFileExW(reinterpret_cast<LPCWSTR>(nueva.utf16()), reinterpret_cast<LPCWSTR>(base.utf16()),
-                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-#else
-    const bool hecho = std::rename(QFile::encodeName(nueva).constData(), QFile::encodeName(base).constData()) == 0;
-#endif
-    if (!hecho)
-        throw TolvaError(QStringLiteral("No se pudo reemplazar la base de datos %1.").arg(base));
-}
-
 bool mismoArchivo(const QString& a, const QString& b)
 {
     const QString ca = QFileInfo(a).canonicalFilePath();
@@ -174,21 +118,8 @@ const QStringList& CopiaSeguridad::tablasTolva()
 {
     static const QStringList tablas = [] {
         QStringList lista;
-        const QString conexion = QStringLiteral("tablas-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-        {
-            QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conexion);
-            base.setDatabaseName(QStringLiteral(":memory:"));
-            if (base.open()) {
-                Esquema::crear(base);
-                QSqlQuery consulta(base);
-                consulta.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"
-                                             " AND name NOT LIKE 'sqlite%' ORDER BY name"));
-                while (consulta.next())
-                    lista << consulta.value(0).toString();
-            }
-            base.close();
-        }
-        QSqlDatabase::removeDatabase(conexion);
+        for (const TablaEsquema& tabla : Esquema::tablas())
+            lista << tabla.nombre;
         // No operation of the program reads or writes this one.
         lista.removeAll(QStringLiteral("tBitacora"));
         return lista;
@@ -198,31 +129,13 @@ const QStringList& CopiaSeguridad::tablasTolva()
 
 bool CopiaSeguridad::esBaseTolva(const QString& archivo)
 {
-    const QStringList& requeridas = tablasTolva();
-    if (requeridas.isEmpty())
-        return false;
-    bool valida = false;
+    const Motor& motor = Motor::predeterminado();
     const QString conexion = QStringLiteral("copia-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool valida = false;
     {
-        QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conexion);
-        base.setDatabaseName(archivo);
-        base.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (base.open()) {
-            QSet<QString> presentes;
-            {
-                // A file that is not a database fails on this first read.
-                QSqlQuery consulta(base);
-                if (consulta.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
-                    while (consulta.next())
-                        presentes.insert(consulta.value(0).toString().toLower());
-                }
-            }
-            valida = !presentes.isEmpty();
-            for (const QString& tabla : requeridas)
-                valida = valida && presentes.contains(tabla.toLower());
-            valida = valida && !Esquema::columnas(base, QStringLiteral("CPxArchivo")).isEmpty();
-        }
-        base.close();
+        QSqlDatabase base = motor.abrirSoloLectura(conexion, archivo);
+        const auto cerrar = qScopeGuard([&] { base.close(); });
+        valida = Esquema::esBaseTolva(base, motor) && !Esquema::columnas(base, QStringLiteral("CPxArchivo")).isEmpty();
     }
     QSqlDatabase::removeDatabase(conexion);
     return valida;
@@ -230,7 +143,7 @@ bool CopiaSeguridad::esBaseTolva(const QString& archivo)
 
 void CopiaSeguridad::comprimirBase(const QString& base, const QString& zip)
 {
-    const LecturaConsistente lectura(base);
+    const auto retencion = Motor::predeterminado().retenerArchivo(base);
     QFile::remove(zip);
     int codigo = 0;
     std::unique_ptr<zip_t, CerrarZip> archivo(
@@ -248,7 +161,9 @@ void CopiaSeguridad::comprimirBase(const QString& base, const QString& zip)
                              .arg(zip, QString::fromLocal8Bit(zip_strerror(archivo.get()))));
     }
     // Deflate at the usual level: the database pages compress well, its pictures do not.
-    zip_set_file_compression(archivo.get(), zip_uint64_t(indice), ZIP_CM_DEFLATE, 6);
+    if (zip_set_file_compression(archivo.get(), zip_uint64_t(indice), ZIP_CM_DEFLATE, 6) != 0)
+        throw TolvaError(QStringLiteral("No se pudo crear el archivo %1: %2")
+                             .arg(zip, QString::fromLocal8Bit(zip_strerror(archivo.get()))));
     if (zip_close(archivo.get()) != 0) {
         const QString motivo = QString::fromLocal8Bit(zip_strerror(archivo.get()));
         QFile::remove(zip);
@@ -376,7 +291,7 @@ void CopiaSeguridad::conBaseCerrada(const std::function<void()>& trabajo, const 
 bool CopiaSeguridad::guardarEn(const QString& destino)
 {
     const QString temporal = archivoTemporal();
-    QDir().mkpath(QFileInfo(temporal).absolutePath());
+    Carpetas::asegurar(QFileInfo(temporal).absolutePath());
     conBaseCerrada([&] {
         comprimirBase(archivoBase(), temporal);
         copiarSobre(temporal, destino);
@@ -415,13 +330,13 @@ bool CopiaSeguridad::recuperarDe(const QString& archivo)
     bool valida = false;
     conBaseCerrada([&] {
         const auto quitarExtraida = qScopeGuard([&] { QFile::remove(extraida); });
-        QDir().mkpath(QFileInfo(temporal).absolutePath());
-        QDir().mkpath(QFileInfo(base).absolutePath());
+        Carpetas::asegurar(QFileInfo(temporal).absolutePath());
+        Carpetas::asegurar(QFileInfo(base).absolutePath());
         if (!mismoArchivo(archivo, temporal))
             copiarReemplazando(archivo, temporal);
         valida = extraerBase(temporal, extraida);
         if (valida)
-            reemplazarBase(extraida, base);
+            Motor::predeterminado().reemplazarArchivo(extraida, base);
     }, temporal);
     if (conexionPerdida_)
         return false;

@@ -1,4 +1,5 @@
 #include "data/Esquema.h"
+#include "data/Estado.h"
 #include "data/TolvaError.h"
 #include "data/datamodule.h"
 #include "support/EntornoPrueba.h"
@@ -23,6 +24,7 @@ const QStringList kColumnasNuevas = {"CPxArchivoCP", "CPxArchivoCEE", "CPxArchiv
 void quitarColumnas(EntornoPrueba& e, const QString& tabla, const QStringList& columnas)
 {
     e.d().ejecutar(QStringLiteral("DROP INDEX IF EXISTS CPxArchivoResumen"));
+    e.d().ejecutar(QStringLiteral("DROP INDEX IF EXISTS CPxArchivoPorCEE"));
     for (const QString& columna : columnas)
         e.d().ejecutar(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(tabla, columna));
 }
@@ -261,6 +263,124 @@ private slots:
             QVERIFY(error.texto().startsWith(QStringLiteral("Error de base de datos")));
         }
         QCOMPARE(e.contar(QStringLiteral("Titulares")), 0);
+    }
+
+    // A part that fails inside a nested transaction dooms the whole, even when a caller
+    // in between catches its failure and goes on: the outer commit fails and keeps nothing.
+    void transaccionAnidada_unaParteFallidaDeshaceElTodo()
+    {
+        EntornoPrueba e;
+        {
+            Transaccion externa(e.d());
+            e.agregarTitular(QStringLiteral("ANTES"));
+            try {
+                Transaccion interna(e.d());
+                e.agregarTitular(QStringLiteral("DENTRO"));
+                e.d().ejecutar(QStringLiteral("INSERT INTO TablaQueNoExiste VALUES (1)"));
+                interna.confirmar();
+            } catch (const TolvaError&) {
+                // The caller swallows the failure and goes on.
+            }
+            e.agregarTitular(QStringLiteral("DESPUES"));
+            bool fallo = false;
+            try {
+                externa.confirmar();
+            } catch (const TolvaError& error) {
+                fallo = true;
+                QCOMPARE(error.texto(), kMensajeTransaccionFallida);
+            }
+            QVERIFY(fallo);
+        }
+        QCOMPARE(e.contar(QStringLiteral("Titulares")), 0);
+        // The connection is usable and the next transaction commits.
+        {
+            Transaccion otra(e.d());
+            e.agregarTitular(QStringLiteral("OTRA"));
+            otra.confirmar();
+        }
+        QCOMPARE(e.contar(QStringLiteral("Titulares")), 1);
+        // A nested transaction that is confirmed commits with the outer one.
+        {
+            Transaccion externa(e.d());
+            {
+                Transaccion interna(e.d());
+                e.agregarTitular(QStringLiteral("INTERNA"));
+                interna.confirmar();
+            }
+            externa.confirmar();
+        }
+        QCOMPARE(e.contar(QStringLiteral("Titulares")), 2);
+    }
+
+    // The key of a new row comes from the insert itself; a table without key gives 0.
+    void insertar_devuelveLaClaveDeLaFilaNueva()
+    {
+        EntornoPrueba e;
+        const qint64 primero = e.d().Insertar(QStringLiteral("Granos"), {{QStringLiteral("GranoNombre"), QStringLiteral("TRIGO")}});
+        const qint64 segundo = e.d().Insertar(QStringLiteral("Granos"), {{QStringLiteral("GranoNombre"), QStringLiteral("SOJA")}});
+        QVERIFY(primero > 0);
+        QCOMPARE(segundo, primero + 1);
+        QCOMPARE(e.d().valorUnico(QStringLiteral("SELECT GranoNombre FROM Granos WHERE GranoID = ?"), {segundo}).toString(),
+                 QStringLiteral("SOJA"));
+        const qint64 vacio = e.d().Insertar(QStringLiteral("Usuarios"), {});
+        QCOMPARE(vacio, e.d().valorUnico(QStringLiteral("SELECT MAX(UsuarioID) FROM Usuarios")).toLongLong());
+        QCOMPARE(e.d().Insertar(QStringLiteral("Estado"), {{QStringLiteral("EstadoVer"), QStringLiteral("Todos")}}), 0);
+        QCOMPARE(e.contar(QStringLiteral("Estado")), 1);
+    }
+
+    // The settings are one row, addressed without any engine's row number: extra rows
+    // that an older file may hold go at the upgrade, the first one stays.
+    void estado_unaSolaFila()
+    {
+        EntornoPrueba e;
+        Estado::escribir(e.d(), {{QStringLiteral("EstadoTitular"), QStringLiteral("PRIMERO")}});
+        e.d().ejecutar(QStringLiteral("INSERT INTO Estado (EstadoTitular) VALUES ('SEGUNDO')"));
+        e.d().desconectar();
+        e.conectar();
+        QCOMPARE(e.contar(QStringLiteral("Estado")), 1);
+        QCOMPARE(Estado::leer(e.d()).titular, QStringLiteral("PRIMERO"));
+        Estado::escribir(e.d(), {{QStringLiteral("EstadoVer"), QStringLiteral("Sin CP disponibles")}});
+        QCOMPARE(e.contar(QStringLiteral("Estado")), 1);
+        QCOMPARE(Estado::leer(e.d()).titular, QStringLiteral("PRIMERO"));
+        QCOMPARE(Estado::leer(e.d()).ver, QStringLiteral("Sin CP disponibles"));
+    }
+
+    // The duplicate check of the import finds a CEE through an index, also on an upgraded database.
+    void actualizar_creaElIndiceDelCEE()
+    {
+        EntornoPrueba e;
+        quitarColumnas(e, QStringLiteral("CPxArchivo"), kColumnasNuevas);
+        e.d().desconectar();
+        e.conectar();
+        QCOMPARE(e.d().valorUnico(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                                  {QStringLiteral("CPxArchivoPorCEE")}).toInt(), 1);
+        QSqlQuery q(e.d().adoCP());
+        QVERIFY(q.prepare(QStringLiteral("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM CPxArchivo WHERE CPxArchivoCEE = ?")));
+        q.addBindValue(QStringLiteral("30000000000001"));
+        QVERIFY(q.exec());
+        QStringList detalle;
+        while (q.next())
+            detalle << q.value(3).toString();
+        QVERIFY2(detalle.join(' ').contains(QStringLiteral("CPxArchivoPorCEE")), qPrintable(detalle.join(' ')));
+    }
+
+    // A file that is not a database, or a damaged one, is not a Tolva database; a Tolva
+    // database is.
+    void esBaseTolva_reconoceLasBases()
+    {
+        EntornoPrueba e;
+        QVERIFY(Esquema::esBaseTolva(e.d().adoCP(), e.d().motor()));
+        const QString texto = e.carpetaDatos() + QStringLiteral("texto.mdb");
+        QFile archivo(texto);
+        QVERIFY(archivo.open(QIODevice::WriteOnly));
+        archivo.write(QByteArray(4096, 'x'));
+        archivo.close();
+        {
+            QSqlDatabase base = e.d().motor().abrirSoloLectura(QStringLiteral("texto"), texto);
+            QVERIFY(!Esquema::esBaseTolva(base, e.d().motor()));
+            base.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("texto"));
     }
 };
 

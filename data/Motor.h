@@ -1,0 +1,68 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+// A column of the schema, by kind; the engine turns it into its own column definition.
+struct ColumnaEsquema {
+    enum class Tipo {
+        Clave,        // auto-number key, never reused
+        Texto,        // text of at most `largo` characters; names compare without regard to case
+        TextoLibre,   // text without a limit, compared like Texto
+        Entero,
+        Real,
+        Logico,       // a boolean that starts false
+        Fecha,
+        Binario,      // pictures
+    };
+    QString nombre;
+    Tipo tipo;
+    int largo = 0;
+    QString defecto;  // an SQL literal; empty for none
+};
+
+// The one place that knows the database engine: how a connection is opened and prepared,
+// how columns are declared, how a write transaction starts, what the engine calls its
+// tables, and the file-level work of the backup and the restore. Every other statement of
+// the program is plain SQL that SQLite and PostgreSQL both run.
+class Motor {
+public:
+    virtual ~Motor() = default;
+
+    // The engine of the program's databases: SQLite, one file.
+    static const Motor& predeterminado();
+
+    // Opens the database file under the connection name (a missing file is created empty)
+    // and prepares the connection: names compare without regard to letter case, accented
+    // capitals included; another program's lock is waited for. Throws TolvaError when the
+    // file cannot be opened, is not a database or cannot be written.
+    virtual QSqlDatabase abrir(const QString& conexion, const QString& archivo) const = 0;
+    // The same, read-only and without the first read: for looking into a file that may
+    // not be a database (tablas() tells).
+    virtual QSqlDatabase abrirSoloLectura(const QString& conexion, const QString& archivo) const = 0;
+
+    // "Nombre TIPO …" of a column.
+    virtual QString definicion(const ColumnaEsquema& columna) const = 0;
+    // The statement that starts a write transaction, taking the write lock at once.
+    virtual QString empezarEscritura() const = 0;
+    // An expression of digits compared character by character (MIN/MAX of numbers kept as text).
+    virtual QString textoBinario(const QString& expresion) const = 0;
+    // The names of the tables; nullopt when the file is not a database or a damaged one.
+    // Throws TolvaError when it cannot be read for another reason.
+    virtual std::optional<QStringList> tablas(QSqlDatabase& base) const = 0;
+    // Leaves only the first row of a table that has no key.
+    virtual void conservarPrimeraFila(QSqlDatabase& base, const QString& tabla) const = 0;
+
+    // Keeps the database file unchanged and consistent for its lifetime (other programs may
+    // read but not write): what is copied meanwhile is one consistent database.
+    class Retencion {
+    public:
+        virtual ~Retencion() = default;
+    };
+    virtual std::unique_ptr<Retencion> retenerArchivo(const QString& archivo) const = 0;
+    // Moves a checked database file over the database in one step.
+    virtual void reemplazarArchivo(const QString& nuevo, const QString& base) const = 0;
+};

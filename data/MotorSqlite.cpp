@@ -1,0 +1,236 @@
+#include "data/Motor.h"
+
+#include "data/TolvaError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cstdio>
+#include <functional>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace {
+
+// How long a statement waits for another program that holds the database locked.
+constexpr int kEsperaBloqueoMs = 15000;
+// Whether SQLite's result code says that the file is not a database or a damaged one
+// (not a database, malformed, cut short), rather than that it could not be read.
+bool esArchivoDanado(const QSqlError& error)
+{
+    bool numero = false;
+    const int codigo = error.nativeErrorCode().toInt(&numero);
+    if (!numero)
+        return false;
+    const int primario = codigo & 0xFF;
+    return primario == SQLITE_NOTADB || primario == SQLITE_CORRUPT || codigo == SQLITE_IOERR_SHORT_READ;
+}
+
+QString errorBase(const QSqlError& error)
+{
+    return QStringLiteral("Error de base de datos: %1").arg(error.text().trimmed());
+}
+
+// Text equality and order that ignore letter case, accented capitals included
+// (á = Á, ñ = Ñ), while accents still count (a ≠ á).
+int compararSinMayusculas(void*, int largoA, const void* a, int largoB, const void* b)
+{
+    const auto* pa = static_cast<const unsigned char*>(a);
+    const auto* pb = static_cast<const unsigned char*>(b);
+    const int comun = std::min(largoA, largoB);
+    int i = 0;
+    for (; i < comun && pa[i] < 0x80 && pb[i] < 0x80; ++i) {
+        const int ca = std::tolower(pa[i]);
+        const int cb = std::tolower(pb[i]);
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    if (i == comun && (i == largoA || pa[i] < 0x80) && (i == largoB || pb[i] < 0x80))
+        return largoA == largoB ? 0 : (largoA < largoB ? -1 : 1);
+    const QString ta = QString::fromUtf8(reinterpret_cast<const char*>(pa + i), largoA - i).toCaseFolded();
+    const QString tb = QString::fromUtf8(reinterpret_cast<const char*>(pb + i), largoB - i).toCaseFolded();
+    const int r = ta.compare(tb);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+sqlite3* manejador(QSqlDatabase& base)
+{
+    const QVariant h = base.driver()->handle();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(h.data());
+    return nullptr;
+}
+
+// SQLite's own NOCASE folds ASCII only; names must compare as the user reads them.
+void registrarComparacion(QSqlDatabase& base)
+{
+    sqlite3* h = manejador(base);
+    if (!h)
+        throw TolvaError(QStringLiteral("Error de base de datos: el controlador de SQLite no dio acceso a la conexión."));
+    const int resultado = sqlite3_create_collation(h, "NOCASE", SQLITE_UTF8, nullptr, compararSinMayusculas);
+    if (resultado != SQLITE_OK)
+        throw TolvaError(QStringLiteral("Error de base de datos: no se pudo registrar la comparación de nombres (%1).")
+                             .arg(QString::fromUtf8(sqlite3_errstr(resultado))));
+}
+
+// Holds a read lock on the database file. Taking it first rolls back a transaction that a
+// crashed program left in a journal; while it is held no other program can write.
+class LecturaConsistente : public Motor::Retencion {
+public:
+    explicit LecturaConsistente(const QString& archivo)
+    {
+        const int abierta = sqlite3_open_v2(QFile::encodeName(archivo).constData(), &base_, SQLITE_OPEN_READWRITE, nullptr);
+        if (abierta == SQLITE_OK) {
+            sqlite3_busy_timeout(base_, kEsperaBloqueoMs);
+            if (sqlite3_exec(base_, "BEGIN; SELECT COUNT(*) FROM sqlite_master;", nullptr, nullptr, nullptr) == SQLITE_OK)
+                return;
+        }
+        const QString motivo = base_ ? QString::fromUtf8(sqlite3_errmsg(base_)) : QString();
+        sqlite3_close(base_);
+        throw TolvaError(QStringLiteral("No se pudo leer la base de datos %1: %2").arg(archivo, motivo));
+    }
+    ~LecturaConsistente() override
+    {
+        // Only a read was open: ending it cannot lose anything.
+        sqlite3_exec(base_, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(base_);
+    }
+    LecturaConsistente(const LecturaConsistente&) = delete;
+    LecturaConsistente& operator=(const LecturaConsistente&) = delete;
+
+private:
+    sqlite3* base_ = nullptr;
+};
+
+class MotorSqlite : public Motor {
+public:
+    QSqlDatabase abrir(const QString& conexion, const QString& archivo) const override
+    {
+        return abrirCon(conexion, archivo, QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kEsperaBloqueoMs), [&](QSqlDatabase& base) {
+            // A file that is not a database only shows it on the first read.
+            QSqlQuery prueba(base);
+            if (!prueba.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")))
+                throw TolvaError(errorBase(prueba.lastError()));
+            prueba.finish();
+            sqlite3* h = manejador(base);
+            if (h && sqlite3_db_readonly(h, "main") == 1)
+                throw TolvaError(QStringLiteral("No se puede escribir en la base de datos %1.").arg(archivo));
+        });
+    }
+
+    QSqlDatabase abrirSoloLectura(const QString& conexion, const QString& archivo) const override
+    {
+        return abrirCon(conexion, archivo, QStringLiteral("QSQLITE_OPEN_READONLY"), {});
+    }
+
+    QString definicion(const ColumnaEsquema& c) const override
+    {
+        using T = ColumnaEsquema::Tipo;
+        QString tipo;
+        switch (c.tipo) {
+        case T::Clave: tipo = QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"); break;
+        case T::Texto: tipo = QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(c.largo); break;
+        case T::TextoLibre: tipo = QStringLiteral("TEXT COLLATE NOCASE"); break;
+        case T::Entero: tipo = QStringLiteral("INTEGER"); break;
+        case T::Real: tipo = QStringLiteral("DOUBLE"); break;
+        case T::Logico: tipo = QStringLiteral("BOOLEAN NOT NULL DEFAULT 0"); break;
+        case T::Fecha: tipo = QStringLiteral("DATETIME"); break;
+        case T::Binario: tipo = QStringLiteral("BLOB"); break;
+        }
+        QString texto = c.nombre + QLatin1Char(' ') + tipo;
+        if (!c.defecto.isEmpty())
+            texto += QStringLiteral(" DEFAULT ") + c.defecto;
+        return texto;
+    }
+
+    QString empezarEscritura() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+
+    QString textoBinario(const QString& expresion) const override
+    {
+        return expresion + QStringLiteral(" COLLATE BINARY");
+    }
+
+    std::optional<QStringList> tablas(QSqlDatabase& base) const override
+    {
+        QSqlQuery consulta(base);
+        if (!consulta.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"
+                                          " AND name NOT LIKE 'sqlite%' ORDER BY name"))) {
+            if (esArchivoDanado(consulta.lastError()))
+                return std::nullopt;
+            throw TolvaError(errorBase(consulta.lastError()));
+        }
+        QStringList nombres;
+        while (consulta.next())
+            nombres << consulta.value(0).toString();
+        return nombres;
+    }
+
+    void conservarPrimeraFila(QSqlDatabase& base, const QString& tabla) const override
+    {
+        QSqlQuery consulta(base);
+        if (!consulta.exec(QStringLiteral("DELETE FROM %1 WHERE rowid <> (SELECT MIN(rowid) FROM %1)").arg(tabla)))
+            throw TolvaError(errorBase(consulta.lastError()));
+    }
+
+    std::unique_ptr<Retencion> retenerArchivo(const QString& archivo) const override
+    {
+        return std::make_unique<LecturaConsistente>(archivo);
+    }
+
+    void reemplazarArchivo(const QString& nuevo, const QString& base) const override
+    {
+        // Journals of the old database go first: left beside the new file they would be
+        // played back into it.
+        for (const char* sufijo : {"-journal", "-wal", "-shm"}) {
+            const QString resto = base + QLatin1String(sufijo);
+            if (QFileInfo::exists(resto) && !QFile::remove(resto))
+                throw TolvaError(QStringLiteral("No se pudo borrar el archivo %1.").arg(resto));
+        }
+#ifdef Q_OS_WIN
+        const bool hecho = MoveFileExW(reinterpret_cast<LPCWSTR>(nuevo.utf16()), reinterpret_cast<LPCWSTR>(base.utf16()),
+                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+#else
+        const bool hecho = std::rename(QFile::encodeName(nuevo).constData(), QFile::encodeName(base).constData()) == 0;
+#endif
+        if (!hecho)
+            throw TolvaError(QStringLiteral("No se pudo reemplazar la base de datos %1.").arg(base));
+    }
+
+private:
+    static QSqlDatabase abrirCon(const QString& conexion, const QString& archivo, const QString& opciones,
+                                 const std::function<void(QSqlDatabase&)>& verificar)
+    {
+        QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conexion);
+        try {
+            base.setDatabaseName(archivo);
+            base.setConnectOptions(opciones);
+            if (!base.open())
+                throw TolvaError(errorBase(base.lastError()));
+            registrarComparacion(base);
+            if (verificar)
+                verificar(base);
+        } catch (...) {
+            base.close();
+            base = QSqlDatabase();
+            QSqlDatabase::removeDatabase(conexion);
+            throw;
+        }
+        return base;
+    }
+};
+
+} // namespace
+
+const Motor& Motor::predeterminado()
+{
+    static const MotorSqlite sqlite;
+    return sqlite;
+}
