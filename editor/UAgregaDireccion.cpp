@@ -72,6 +72,7 @@ TFAgregaDireccion::TFAgregaDireccion(Td& d, Prompts& prompts, QWidget* padre)
     disponerDialogo(this, campos, butAceptar, butCancelar);
     setFixedSize(QSize(434, 178).expandedTo(sizeHint()));
 
+    localidades_ = std::make_unique<ListaConAgregar>(Localidades::lista(d_, prompts_, cmbLocalidad, this));
     connect(cmbLocalidad, &QComboBox::activated, this, &TFAgregaDireccion::cmbLocalidadCloseUp);
     connect(butAceptar, &QPushButton::clicked, this, &TFAgregaDireccion::butAceptarClick);
     connect(butCancelar, &QPushButton::clicked, this, &QDialog::reject);
@@ -96,9 +97,9 @@ void TFAgregaDireccion::FormShow()
 {
     const QString preseleccion = lblLocalidadID->text();
     const QSignalBlocker bloqueo(cmbLocalidad);
-    Localidades::cargar(d_, cmbLocalidad);
+    localidades_->cargar();
     if (!preseleccion.isEmpty()) {
-        if (Localidades::seleccionar(cmbLocalidad, preseleccion) < 0)
+        if (!localidades_->seleccionar(preseleccion))
             cmbLocalidad->setCurrentIndex(0);
         // The preselected name becomes the key of the locality it names.
         const Localidades::Encontrada encontrada = Localidades::buscar(d_, cmbLocalidad->currentText());
@@ -111,20 +112,7 @@ void TFAgregaDireccion::FormShow()
 
 void TFAgregaDireccion::cmbLocalidadCloseUp()
 {
-    if (cmbLocalidad->currentText() == kAgregar) {
-        {
-            const QSignalBlocker bloqueo(cmbLocalidad);
-            cmbLocalidad->setCurrentIndex(0);
-        }
-        const QString nombre = Localidades::agregarConDialogo(d_, prompts_, this);
-        const QSignalBlocker bloqueo(cmbLocalidad);
-        if (!nombre.isEmpty()) {
-            Localidades::cargar(d_, cmbLocalidad);
-            Localidades::seleccionar(cmbLocalidad, nombre);
-        } else {
-            cmbLocalidad->setCurrentIndex(-1);
-        }
-    }
+    localidades_->elegir();
     const Localidades::Encontrada encontrada = Localidades::buscar(d_, cmbLocalidad->currentText());
     lblLocalidadID->setText(encontrada.id.isValid() ? encontrada.id.toString() : QString());
     edtProvincia->setText(encontrada.provincia);

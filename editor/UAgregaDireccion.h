@@ -1,6 +1,10 @@
 #pragma once
+#include "data/UListaConAgregar.h"
+
 #include <QDialog>
 #include <QPlainTextEdit>
+
+#include <memory>
 
 class Prompts;
 class QComboBox;
@@ -54,5 +58,6 @@ protected:
 private:
     Td& d_;
     Prompts& prompts_;
+    std::unique_ptr<ListaConAgregar> localidades_;
     bool mostrado_ = false;
 };

@@ -14,19 +14,7 @@
 
 namespace Localidades {
 
-void cargar(Td& d, QComboBox* combo)
-{
-    CargaCombo(d, combo, QStringLiteral("LocalidadNombre"), kSqlNombres);
-}
-
-int seleccionar(QComboBox* combo, const QString& texto)
-{
-    int indice = combo->findText(texto, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (indice < 0)
-        indice = combo->findText(texto, Qt::MatchFixedString);
-    combo->setCurrentIndex(indice);
-    return indice;
-}
+namespace {
 
 QString agregarConDialogo(Td& d, Prompts& prompts, QWidget* padre)
 {
@@ -37,6 +25,20 @@ QString agregarConDialogo(Td& d, Prompts& prompts, QWidget* padre)
     const QString nombre = dialogo.edtNombre->text().trimmed();
     agregar(d, nombre, dialogo.provinciaID().toLongLong());
     return nombre;
+}
+
+} // namespace
+
+ListaConAgregar lista(Td& d, Prompts& prompts, QComboBox* combo, QWidget* padre)
+{
+    return ListaConAgregar(
+        combo, [&d] { return EntradasLista(d, QStringLiteral("LocalidadNombre"), kSqlNombres); },
+        [&d, &prompts, padre] { return agregarConDialogo(d, prompts, padre); });
+}
+
+int seleccionar(QComboBox* combo, const QString& texto)
+{
+    return seleccionarTexto(combo, texto);
 }
 
 } // namespace Localidades

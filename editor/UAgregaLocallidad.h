@@ -1,4 +1,5 @@
 #pragma once
+#include "data/UListaConAgregar.h"
 #include "masterdata/Localidades.h"
 
 #include <QDialog>
@@ -15,15 +16,12 @@ class Td;
 // The locality lists of the windows.
 namespace Localidades {
 
-// Fills a list with an empty entry, every locality by name and "[Agregar...]".
-void cargar(Td& d, QComboBox* combo);
+// A locality list of a dialog: an empty entry, every locality by name and "[Agregar...]",
+// which asks for a new locality with the locality dialog (over `padre`) and stores it.
+ListaConAgregar lista(Td& d, Prompts& prompts, QComboBox* combo, QWidget* padre);
 
 // Selects the entry with exactly that text (else the one equal ignoring case); -1 when none.
 int seleccionar(QComboBox* combo, const QString& texto);
-
-// The "[Agregar...]" entry of a locality list: asks for a new locality with the
-// locality dialog and stores it. Returns the stored name, empty when cancelled.
-QString agregarConDialogo(Td& d, Prompts& prompts, QWidget* padre);
 
 } // namespace Localidades
 

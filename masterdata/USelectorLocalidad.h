@@ -1,5 +1,5 @@
 #pragma once
-#include <functional>
+#include "data/UListaConAgregar.h"
 
 class Prompts;
 class QComboBox;
@@ -30,9 +30,7 @@ private:
     void mostrarProvincia();
 
     Td& d_;
-    Prompts& prompts_;
-    QWidget* dialogo_;
-    QComboBox* lista_;
+    ListaConAgregar lista_;
     QLabel* oculta_;
     QLineEdit* provincia_;
 };
