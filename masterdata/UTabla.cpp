@@ -13,21 +13,15 @@
 
 const QString kTituloAtencion = QStringLiteral("Atención");
 
-TFTabla::TFTabla(Principal& principal, QWidget* padre)
+TFMarcoTabla::TFMarcoTabla(Principal& principal, QWidget* padre)
     : QDialog(padre), principal_(principal), d_(principal.datos()), prompts_(principal.prompts())
 {
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setSizeGripEnabled(true);
     Panel1 = new QWidget;
     Panel1->setFixedHeight(49);
-    butModificar = new QPushButton(QStringLiteral("Modificar"));
-    butAgregar = new QPushButton(QStringLiteral("Agregar"));
-    butEliminar = new QPushButton(QStringLiteral("Eliminar"));
-    auto* botones = new QHBoxLayout(Panel1);
-    botones->addWidget(butModificar);
-    botones->addWidget(butAgregar);
-    botones->addWidget(butEliminar);
-    botones->addStretch();
+    botones_ = new QHBoxLayout(Panel1);
+    botones_->addStretch();
     SMDBGrid1 = new QTableView;
     SMDBGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     SMDBGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -36,49 +30,53 @@ TFTabla::TFTabla(Principal& principal, QWidget* padre)
     todo->setSpacing(0);
     todo->addWidget(Panel1);
     todo->addWidget(SMDBGrid1, 1);
-
-    connect(butModificar, &QPushButton::clicked, this, [this] { butModificarClick(); });
-    connect(butAgregar, &QPushButton::clicked, this, [this] { butAgregarClick(); });
-    connect(butEliminar, &QPushButton::clicked, this, [this] { butEliminarClick(); });
 }
 
-void TFTabla::prepararGrilla(const QVector<ColumnaGrilla>& columnas, const QSize& tamano)
+QPushButton* TFMarcoTabla::agregarBoton(const QString& texto)
+{
+    auto* boton = new QPushButton(texto);
+    // Before the stretch that keeps the buttons on the left.
+    botones_->insertWidget(botones_->count() - 1, boton);
+    return boton;
+}
+
+void TFMarcoTabla::prepararGrilla(const QVector<ColumnaGrilla>& columnas, const QSize& tamano)
 {
     grilla_ = new Grilla(SMDBGrid1, &d_.qmyTabla, columnas);
     resize(tamano);
 }
 
-void TFTabla::SMDBGrid1TitleClick(int columna)
+void TFMarcoTabla::cargarGrilla(const QString& sql)
+{
+    d_.AbrirConsulta(d_.qmyTabla, sql);
+    grilla_->seleccionarFila(-1);
+}
+
+void TFMarcoTabla::SMDBGrid1TitleClick(int columna)
 {
     grilla_->OrdenarGrilla(columna);
 }
 
-void TFTabla::abrirGrilla()
-{
-    d_.AbrirConsulta(d_.qmyTabla, descriptor.sql);
-    grilla_->seleccionarFila(-1);
-}
-
-int TFTabla::filaActual() const
+int TFMarcoTabla::filaActual() const
 {
     if (d_.qmyTabla.filas() == 0)
         return -1;
     return grilla_->filaActual();
 }
 
-QVariant TFTabla::valorActual(const QString& campo) const
+QVariant TFMarcoTabla::valorActual(const QString& campo) const
 {
     const int fila = filaActual();
     return fila < 0 ? QVariant() : d_.qmyTabla.valor(fila, campo);
 }
 
-void TFTabla::reejecutar()
+void TFMarcoTabla::reejecutar()
 {
     d_.Refrescar(d_.qmyTabla);
     grilla_->seleccionarFila(-1);
 }
 
-void TFTabla::reabrir()
+void TFMarcoTabla::reabrir()
 {
     const QString sql = d_.qmyTabla.sql();
     const QVariantList valores = d_.qmyTabla.valores();
@@ -87,13 +85,29 @@ void TFTabla::reabrir()
     grilla_->seleccionarFila(-1);
 }
 
-bool TFTabla::avisarSiNoExiste(int filas)
+bool TFMarcoTabla::avisarSiNoExiste(int filas)
 {
     if (filas > 0)
         return false;
     prompts_.mensaje(kTituloAtencion, TablasMaestras::kRegistroInexistente, Prompts::Icono::Informacion);
     reabrir();
     return true;
+}
+
+TFTabla::TFTabla(Principal& principal, QWidget* padre)
+    : TFMarcoTabla(principal, padre)
+{
+    butModificar = agregarBoton(QStringLiteral("Modificar"));
+    butAgregar = agregarBoton(QStringLiteral("Agregar"));
+    butEliminar = agregarBoton(QStringLiteral("Eliminar"));
+    connect(butModificar, &QPushButton::clicked, this, [this] { butModificarClick(); });
+    connect(butAgregar, &QPushButton::clicked, this, [this] { butAgregarClick(); });
+    connect(butEliminar, &QPushButton::clicked, this, [this] { butEliminarClick(); });
+}
+
+void TFTabla::abrirGrilla()
+{
+    cargarGrilla(descriptor.sql);
 }
 
 void TFTabla::butEliminarClick()

@@ -5,45 +5,35 @@
 #include <QDialog>
 #include <QVariant>
 
+class Principal;
 class Prompts;
+class QHBoxLayout;
 class QPushButton;
 class QTableView;
 class QWidget;
-class Principal;
 class Td;
 
-// The frame that every table window shares: a 49-pixel panel of buttons ("Modificar",
-// "Agregar", "Eliminar") over the grid of the shared grid query, sorting by title click,
-// the grid reloaded after each change. Each window receives its table's descriptor.
-class TFTabla : public QDialog {
+// The frame that every table window shares, the holders window included: a 49-pixel
+// panel of buttons over the grid of the shared grid query qmyTabla, sorting by title
+// click, and the reloads after a change.
+class TFMarcoTabla : public QDialog {
     Q_OBJECT
 public:
-    TFTabla(Principal& principal, QWidget* padre = nullptr);
-
-    DescriptorTabla descriptor;
+    explicit TFMarcoTabla(Principal& principal, QWidget* padre = nullptr);
 
     QWidget* Panel1;
-    QPushButton* butModificar;
-    QPushButton* butAgregar;
-    QPushButton* butEliminar;
     QTableView* SMDBGrid1;
 
     Grilla* grilla() const { return grilla_; }
-
-    // Loads the grid from the descriptor's query; the grid shows the first row.
-    void abrirGrilla();
-
-    virtual void butAgregarClick() = 0;
-    virtual void butModificarClick() = 0;
-    // The delete of the frame: asks, deletes the current row by its key, reloads.
-    virtual void butEliminarClick();
     void SMDBGrid1TitleClick(int columna);
 
 protected:
-    // Builds the grid with its columns (called by each window's constructor).
+    // A button at the end of the panel's row.
+    QPushButton* agregarBoton(const QString& texto);
+    // Builds the grid with its columns and sizes the window (called by each constructor).
     void prepararGrilla(const QVector<ColumnaGrilla>& columnas, const QSize& tamano);
-    // The field of the current row that holds the key ("ID" for most windows).
-    virtual QString campoClave() const { return QStringLiteral("ID"); }
+    // Loads the grid from a query; the grid shows the first row.
+    void cargarGrilla(const QString& sql);
 
     // The dataset row under the cursor; -1 with an empty grid.
     int filaActual() const;
@@ -60,7 +50,34 @@ protected:
     Prompts& prompts_;
 
 private:
+    QHBoxLayout* botones_;
     Grilla* grilla_ = nullptr;
+};
+
+// The master-data table windows: "Modificar", "Agregar" and "Eliminar" over the grid of
+// their table's descriptor, the grid reloaded after each change.
+class TFTabla : public TFMarcoTabla {
+    Q_OBJECT
+public:
+    explicit TFTabla(Principal& principal, QWidget* padre = nullptr);
+
+    DescriptorTabla descriptor;
+
+    QPushButton* butModificar;
+    QPushButton* butAgregar;
+    QPushButton* butEliminar;
+
+    // Loads the grid from the descriptor's query; the grid shows the first row.
+    void abrirGrilla();
+
+    virtual void butAgregarClick() = 0;
+    virtual void butModificarClick() = 0;
+    // The delete of the frame: asks, deletes the current row by its key, reloads.
+    virtual void butEliminarClick();
+
+protected:
+    // The field of the current row that holds the key ("ID" for most windows).
+    virtual QString campoClave() const { return QStringLiteral("ID"); }
 };
 
 extern const QString kTituloAtencion;  // "Atención"
