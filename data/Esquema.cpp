@@ -158,6 +158,15 @@ QVariant valor(QSqlDatabase& base, const QString& sql)
     return consulta.next() ? consulta.value(0) : QVariant();
 }
 
+// Rolls the transaction back; empty when it worked, else what failed. The caller closes a
+// connection whose transaction could not be ended.
+QString deshacer(QSqlDatabase& base)
+{
+    if (base.rollback())
+        return {};
+    return QStringLiteral(" No se pudo deshacer la transacción: %1").arg(base.lastError().text());
+}
+
 // Runs the statements in one transaction: all of them or none.
 void ejecutarTodo(QSqlDatabase& base, const std::function<void()>& sentencias)
 {
@@ -165,14 +174,15 @@ void ejecutarTodo(QSqlDatabase& base, const std::function<void()>& sentencias)
         throw TolvaError(QStringLiteral("Error de base de datos: %1").arg(base.lastError().text()));
     try {
         sentencias();
+    } catch (const TolvaError& error) {
+        throw TolvaError(error.texto() + deshacer(base));
     } catch (...) {
-        base.rollback();
+        deshacer(base);
         throw;
     }
     if (!base.commit()) {
         const QString motivo = base.lastError().text();
-        base.rollback();
-        throw TolvaError(QStringLiteral("Error de base de datos: %1").arg(motivo));
+        throw TolvaError(QStringLiteral("Error de base de datos: %1").arg(motivo) + deshacer(base));
     }
 }
 
