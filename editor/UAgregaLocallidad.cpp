@@ -81,8 +81,7 @@ void TFAgregaLocalidad::FormShow()
 {
     {
         const QSignalBlocker bloqueo(cmbProvincia);
-        CargaCombo(d_, cmbProvincia, QStringLiteral("ProvinciaNombre"),
-                   QStringLiteral("SELECT ProvinciaNombre FROM Provincias ORDER BY ProvinciaID"));
+        CargaCombo(d_, cmbProvincia, QStringLiteral("ProvinciaNombre"), Localidades::kSqlProvincias);
     }
     if (lblProvinciaID->text() != QStringLiteral("lblProvinciaID")) {
         const QSignalBlocker bloqueo(cmbProvincia);
@@ -94,12 +93,7 @@ void TFAgregaLocalidad::FormShow()
 
 void TFAgregaLocalidad::cmbProvinciaChange()
 {
-    const QString texto = cmbProvincia->currentText();
-    QVariant id;
-    if (!texto.isEmpty())
-        id = d_.valorUnico(QStringLiteral("SELECT ProvinciaID FROM Provincias WHERE ProvinciaNombre = ?"
-                                          " ORDER BY ProvinciaID"),
-                           {texto});
+    const QVariant id = Localidades::provinciaPorNombre(d_, cmbProvincia->currentText());
     lblProvinciaID->setText(id.isValid() ? id.toString() : QString());
 }
 

@@ -10,6 +10,15 @@ const QString kFaltaLocalidad = QStringLiteral("Por favor, seleccione la localid
 const QString kFaltaProvincia = QStringLiteral("Por favor, seleccione la provincia");
 
 const QString kSqlNombres = QStringLiteral("SELECT LocalidadNombre FROM Localidades ORDER BY LocalidadNombre");
+const QString kSqlProvincias = QStringLiteral("SELECT ProvinciaNombre FROM Provincias ORDER BY ProvinciaID");
+
+QVariant provinciaPorNombre(Td& d, const QString& nombre)
+{
+    if (nombre.isEmpty())
+        return {};
+    return d.valorUnico(QStringLiteral("SELECT ProvinciaID FROM Provincias WHERE ProvinciaNombre = ? ORDER BY ProvinciaID"),
+                        {nombre});
+}
 
 Encontrada buscar(Td& d, const QString& nombre)
 {

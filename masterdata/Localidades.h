@@ -14,6 +14,11 @@ extern const QString kFaltaProvincia;      // "Por favor, seleccione la provinci
 
 // The query of the locality lists: every locality by name.
 extern const QString kSqlNombres;
+// The query of the province lists: every province in its order.
+extern const QString kSqlProvincias;
+
+// The key of the province with that name; invalid when there is none.
+QVariant provinciaPorNombre(Td& d, const QString& nombre);
 
 struct Encontrada {
     QVariant id;          // invalid when no locality has that name

@@ -16,6 +16,15 @@ const QString kPreguntaConfirmaDatos = QStringLiteral("¿Confirma los datos ingr
 const QString kRegistroInexistente = QStringLiteral(
     "El registro seleccionado ya no existe: fue eliminado desde otra ventana. La lista se actualizó.");
 
+const QString kSqlTitulares = QStringLiteral(
+    "SELECT Titulares.TitularNombre AS Nombre, Titulares.TitularCUIT AS CUIT, Titulares.TitularID AS TitularID,"
+    " Titulares.TitularDomicilioReal AS TitularDomicilioReal, Localidades.LocalidadNombre AS LocalidadDR,"
+    " Titulares.TitularDomicilioLegal AS TitularDomicilioLegal, Localidades_1.LocalidadNombre AS LocalidadDL,"
+    " Titulares.TitularTelefono AS TitularTelefono"
+    " FROM (Titulares LEFT JOIN Localidades ON Titulares.TitularDomicilioRealLocalidadID = Localidades.LocalidadID)"
+    " LEFT JOIN Localidades AS Localidades_1 ON Titulares.TitularDomicilioLegalLocalidadID = Localidades_1.LocalidadID"
+    " ORDER BY Titulares.TitularNombre");
+
 QString columnaDomicilio(const QString& sTabla)
 {
     if (sTabla == QStringLiteral("Transportistas"))

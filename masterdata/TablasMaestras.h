@@ -18,6 +18,9 @@ extern const QString kPreguntaEliminarTitular;   // "¿Confirma la eliminación 
 extern const QString kPreguntaConfirmaDatos;     // "¿Confirma los datos ingresados?"
 extern const QString kRegistroInexistente;       // the row is no longer in the table
 
+// The holders with their additional data and the names of both localities, by name.
+extern const QString kSqlTitulares;
+
 // The address columns of the parties with an address ("Transportistas", "Destinatarios").
 QString columnaDomicilio(const QString& sTabla);
 QString columnaDomicilioLocalidad(const QString& sTabla);

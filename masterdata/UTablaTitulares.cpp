@@ -12,15 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-const QString kSqlTitulares = QStringLiteral(
-    "SELECT Titulares.TitularNombre AS Nombre, Titulares.TitularCUIT AS CUIT, Titulares.TitularID AS TitularID,"
-    " Titulares.TitularDomicilioReal AS TitularDomicilioReal, Localidades.LocalidadNombre AS LocalidadDR,"
-    " Titulares.TitularDomicilioLegal AS TitularDomicilioLegal, Localidades_1.LocalidadNombre AS LocalidadDL,"
-    " Titulares.TitularTelefono AS TitularTelefono"
-    " FROM (Titulares LEFT JOIN Localidades ON Titulares.TitularDomicilioRealLocalidadID = Localidades.LocalidadID)"
-    " LEFT JOIN Localidades AS Localidades_1 ON Titulares.TitularDomicilioLegalLocalidadID = Localidades_1.LocalidadID"
-    " ORDER BY Titulares.TitularNombre");
-
 TFTablaTitulares::TFTablaTitulares(Principal& principal, QWidget* padre)
     : TFMarcoTabla(principal, padre)
 {
@@ -44,7 +35,7 @@ TFTablaTitulares::TFTablaTitulares(Principal& principal, QWidget* padre)
 
 void TFTablaTitulares::abrirGrilla()
 {
-    cargarGrilla(kSqlTitulares);
+    cargarGrilla(TablasMaestras::kSqlTitulares);
 }
 
 void TFTablaTitulares::butEditarAdicionalesClick()

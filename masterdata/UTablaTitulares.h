@@ -17,6 +17,3 @@ public:
     void Button2Click();
     void butEditarAdicionalesClick();
 };
-
-// The holders query with the names of both localities, ordered by name.
-extern const QString kSqlTitulares;
