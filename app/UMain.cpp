@@ -88,6 +88,7 @@ void TFMain::construirVentana()
 
     dbgArchivos = new QTableView;
     grillaArchivos_ = new Grilla(dbgArchivos, &d_.qmyArchivosCP, ListaArchivos::columnas());
+    grillaArchivos_->setColorTitulos(QColor(0x80, 0x80, 0xFF));
     grillaArchivos_->modelo()->setColorTexto([this](int fila) {
         const QVariant disponibles = d_.qmyArchivosCP.valor(fila, QStringLiteral("Disponibles"));
         return disponibles.toLongLong() > 0 ? QColor(0, 0, 0xFF) : QColor();
