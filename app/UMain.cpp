@@ -34,6 +34,8 @@
 const QString kPreguntaEliminarArchivo = QStringLiteral(
     "¿Confirma la eliminación del registro? Se eliminarán todos los datos relacionados, esta operación no se puede "
     "deshacer.");
+const QString kMensajeSinExplorador = QStringLiteral(
+    "No se pudo abrir la carpeta %1: no hay un programa que muestre carpetas en este equipo.");
 const QString kMensajeSinTitular = QStringLiteral(
     "Para usar Tolva debe ingresar los datos de la empresa titular de las Cartas de Porte. El programa se cerrará.");
 
@@ -242,8 +244,10 @@ void TFMain::butSistemaClick()
 void TFMain::butSistemaClick(Qt::KeyboardModifiers teclas)
 {
     if (teclas & Qt::ControlModifier) {
-        prompts_.abrirConEscritorio(Carpetas::carpetaPrograma());
-        prompts_.abrirConEscritorio(CarpetaDatos);
+        for (const QString& carpeta : {Carpetas::carpetaPrograma(), CarpetaDatos})
+            if (!prompts_.abrirConEscritorio(carpeta))
+                prompts_.mensaje(QStringLiteral("Atención"), kMensajeSinExplorador.arg(QDir::toNativeSeparators(carpeta)),
+                                 Prompts::Icono::Advertencia);
         return;
     }
     TFSistema sistema(*this, this);

@@ -77,3 +77,4 @@ private:
 
 extern const QString kPreguntaEliminarArchivo;
 extern const QString kMensajeSinTitular;
+extern const QString kMensajeSinExplorador;   // %1: the folder
