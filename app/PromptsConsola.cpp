@@ -29,7 +29,8 @@ QString PromptsConsola::elegirCarpeta(const QString&)
     return {};
 }
 
-void PromptsConsola::abrirConEscritorio(const QString& ruta)
+bool PromptsConsola::abrirConEscritorio(const QString& ruta)
 {
     err_ << ruta << Qt::endl;
+    return true;
 }

@@ -19,7 +19,7 @@ public:
     QStringList elegirArchivosAbrir(const DialogoArchivo& dialogo, bool varios) override;
     QString elegirArchivoGuardar(const DialogoArchivo& dialogo) override;
     QString elegirCarpeta(const QString& titulo) override;
-    void abrirConEscritorio(const QString& ruta) override;
+    bool abrirConEscritorio(const QString& ruta) override;
 
 private:
     QTextStream& err_;

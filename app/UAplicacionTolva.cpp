@@ -4,9 +4,21 @@
 #include "data/Prompts.h"
 #include "data/TolvaError.h"
 
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+
 AplicacionTolva::AplicacionTolva(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+}
+
+void AplicacionTolva::prepararVentanas()
+{
+    if (traduccionQt_.load(QLocale(QLocale::Spanish, QLocale::Argentina), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&traduccionQt_);
+    setFont(QFont(QStringLiteral("Arial"), 8));
 }
 
 bool AplicacionTolva::notify(QObject* receptor, QEvent* evento)

@@ -32,6 +32,8 @@
 const QString kPreguntaEliminarArchivo = QStringLiteral(
     "¿Confirma la eliminación del registro? Se eliminarán todos los datos relacionados, esta operación no se puede "
     "deshacer.");
+const QString kMensajeSinExplorador = QStringLiteral(
+    "No se pudo abrir la carpeta %1: no hay un programa que muestre carpetas en este equipo.");
 const QString kMensajeSinTitular = QStringLiteral(
     "Para usar Tolva debe ingresar los datos de la empresa titular de las Cartas de Porte. El programa se cerrará.");
 
@@ -86,6 +88,7 @@ void TFMain::construirVentana()
 
     dbgArchivos = new QTableView;
     grillaArchivos_ = new Grilla(dbgArchivos, &d_.qmyArchivosCP, ListaArchivos::columnas());
+    grillaArchivos_->setColorTitulos(QColor(0x80, 0x80, 0xFF));
     grillaArchivos_->modelo()->setColorTexto([this](int fila) {
         const QVariant disponibles = d_.qmyArchivosCP.valor(fila, QStringLiteral("Disponibles"));
         return disponibles.toLongLong() > 0 ? QColor(0, 0, 0xFF) : QColor();
@@ -265,8 +268,10 @@ void TFMain::butSistemaClick()
 void TFMain::butSistemaClick(Qt::KeyboardModifiers teclas)
 {
     if (teclas & Qt::ControlModifier) {
-        prompts_.abrirConEscritorio(Carpetas::carpetaPrograma());
-        prompts_.abrirConEscritorio(CarpetaDatos);
+        for (const QString& carpeta : {Carpetas::carpetaPrograma(), CarpetaDatos})
+            if (!prompts_.abrirConEscritorio(carpeta))
+                prompts_.mensaje(QStringLiteral("Atención"), kMensajeSinExplorador.arg(QDir::toNativeSeparators(carpeta)),
+                                 Prompts::Icono::Advertencia);
         return;
     }
     TFSistema sistema(*this, this);

@@ -92,3 +92,4 @@ private:
 
 extern const QString kPreguntaEliminarArchivo;
 extern const QString kMensajeSinTitular;
+extern const QString kMensajeSinExplorador;   // %1: the folder

@@ -82,7 +82,7 @@ QString PromptsVentanas::elegirCarpeta(const QString& titulo)
     return QFileDialog::getExistingDirectory(padre(), titulo, QString(), QFileDialog::ShowDirsOnly);
 }
 
-void PromptsVentanas::abrirConEscritorio(const QString& ruta)
+bool PromptsVentanas::abrirConEscritorio(const QString& ruta)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(ruta));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(ruta));
 }

@@ -13,7 +13,7 @@ public:
     QStringList elegirArchivosAbrir(const DialogoArchivo& dialogo, bool varios) override;
     QString elegirArchivoGuardar(const DialogoArchivo& dialogo) override;
     QString elegirCarpeta(const QString& titulo) override;
-    void abrirConEscritorio(const QString& ruta) override;
+    bool abrirConEscritorio(const QString& ruta) override;
 
 private:
     QWidget* padre() const;

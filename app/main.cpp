@@ -8,10 +8,6 @@
 #include "import/zbar.h"
 
 #include <QCoreApplication>
-#include <QFont>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <QTextStream>
 
 #include <cstdio>
@@ -39,14 +35,7 @@ bool hayPantalla()
 int ventanas(int argc, char** argv)
 {
     AplicacionTolva app(argc, argv);
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tolva 3"));
-    // Qt's own dialogs (files, folders) speak Spanish too.
-    QTranslator traduccionQt;
-    if (traduccionQt.load(QLocale(QLocale::Spanish, QLocale::Argentina), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&traduccionQt);
-    // The windows' fixed sizes and positions are made for this type.
-    QApplication::setFont(QFont(QStringLiteral("Arial"), 8));
+    app.prepararVentanas();
     PromptsVentanas prompts;
     app.setPrompts(&prompts);
     // The barcode library is loaded before any window exists; without it the program ends.

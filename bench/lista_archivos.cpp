@@ -27,7 +27,7 @@ public:
     QStringList elegirArchivosAbrir(const DialogoArchivo&, bool) override { return {}; }
     QString elegirArchivoGuardar(const DialogoArchivo&) override { return {}; }
     QString elegirCarpeta(const QString&) override { return {}; }
-    void abrirConEscritorio(const QString&) override {}
+    bool abrirConEscritorio(const QString&) override { return true; }
 };
 
 double mediana(QVector<double> valores)

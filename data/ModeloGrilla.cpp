@@ -16,6 +16,23 @@ QString comoFecha(const QVariant& valor)
     return fecha.isValid() ? fecha.toString(QStringLiteral("dd/MM/yyyy")) : valor.toString();
 }
 
+// Numbers as the database returns them; digits stored as text (CUITs, waybill numbers)
+// stay text.
+bool esNumero(const QVariant& valor)
+{
+    switch (valor.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 ModeloGrilla::ModeloGrilla(Consulta* consulta, QVector<ColumnaGrilla> columnas, QObject* parent)
@@ -59,6 +76,13 @@ QString ModeloGrilla::texto(int fila, int columna) const
     return valor.toString();
 }
 
+Qt::Alignment ModeloGrilla::alineacion(int fila, int columna) const
+{
+    const bool numero = columnas_.at(columna).formato != ColumnaGrilla::Formato::Fecha
+        && esNumero(consulta_->valor(fila, indices_.value(columna, -1)));
+    return (numero ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
 QVariant ModeloGrilla::data(const QModelIndex& indice, int rol) const
 {
     if (!indice.isValid())
@@ -68,6 +92,8 @@ QVariant ModeloGrilla::data(const QModelIndex& indice, int rol) const
         return texto(indice.row(), indice.column());
     case RolOrden:
         return consulta_->valor(indice.row(), indices_.value(indice.column(), -1));
+    case Qt::TextAlignmentRole:
+        return int(alineacion(indice.row(), indice.column()));
     case Qt::ForegroundRole:
         if (colorTexto_) {
             const QColor color = colorTexto_(indice.row());

@@ -37,6 +37,8 @@ public:
     void setColorTexto(std::function<QColor(int fila)> color) { colorTexto_ = std::move(color); }
     // The text a cell shows, as in the grid.
     QString texto(int fila, int columna) const;
+    // Numbers right-aligned, texts and dates left-aligned; all centred vertically.
+    Qt::Alignment alineacion(int fila, int columna) const;
 
 private:
     Consulta* consulta_;

@@ -30,6 +30,7 @@ public:
     virtual QString elegirArchivoGuardar(const DialogoArchivo& dialogo) = 0;
     // A folder; empty when cancelled.
     virtual QString elegirCarpeta(const QString& titulo) = 0;
-    // Opens a file or a folder with the desktop's program for it.
-    virtual void abrirConEscritorio(const QString& ruta) = 0;
+    // Opens a file or a folder with the desktop's program for it; false when nothing
+    // on this machine could open it.
+    virtual bool abrirConEscritorio(const QString& ruta) = 0;
 };

@@ -9,20 +9,29 @@
 #include <QTableView>
 
 namespace {
-const QColor kColorTitulos(0x80, 0x80, 0xFF);
-const QColor kColorColumnaFija(0xE0, 0xE0, 0xE0);
+const QColor kGrisClaro(0xE0, 0xE0, 0xE0);
 const QColor kColorFilasImpares(0xF0, 0xFB, 0xFF);
 constexpr int kAltoFila = 17;
-constexpr int kAltoTitulo = 24;
-constexpr int kAltoBanda = 18;
+constexpr int kAltoLinea = 24;   // the title row, and the band row above it
 constexpr int kPuntosLetra = 8;
 } // namespace
 
 EncabezadoConBandas::EncabezadoConBandas(QWidget* padre)
-    : QHeaderView(Qt::Horizontal, padre)
+    : QHeaderView(Qt::Horizontal, padre), colorTitulos_(kGrisClaro)
 {
     setSectionsClickable(true);
     setHighlightSections(false);
+}
+
+void EncabezadoConBandas::setColorTitulos(const QColor& color)
+{
+    colorTitulos_ = color;
+    viewport()->update();
+}
+
+QString EncabezadoConBandas::bandaDe(int seccion) const
+{
+    return model()->headerData(seccion, Qt::Horizontal, ModeloGrilla::RolBanda).toString();
 }
 
 bool EncabezadoConBandas::hayBandas() const
@@ -30,7 +39,7 @@ bool EncabezadoConBandas::hayBandas() const
     if (!model())
         return false;
     for (int i = 0; i < count(); ++i)
-        if (!model()->headerData(i, Qt::Horizontal, ModeloGrilla::RolBanda).toString().isEmpty())
+        if (!bandaDe(i).isEmpty())
             return true;
     return false;
 }
@@ -38,60 +47,92 @@ bool EncabezadoConBandas::hayBandas() const
 QSize EncabezadoConBandas::sizeHint() const
 {
     QSize tamano = QHeaderView::sizeHint();
-    tamano.setHeight(kAltoTitulo + (hayBandas() ? kAltoBanda : 0));
+    tamano.setHeight(hayBandas() ? 2 * kAltoLinea : kAltoLinea);
     return tamano;
 }
 
-QRect EncabezadoConBandas::rectBanda(int seccion) const
+// The band of a section, placed from the section's own rectangle: the widths of the
+// visible neighbours that share its band (in the order shown) extend it on both sides.
+EncabezadoConBandas::Banda EncabezadoConBandas::bandaDeSeccion(int seccion, const QRect& rect) const
 {
-    const QString banda = model()->headerData(seccion, Qt::Horizontal, ModeloGrilla::RolBanda).toString();
-    int primera = seccion;
-    int ultima = seccion;
-    while (primera > 0 && model()->headerData(primera - 1, Qt::Horizontal, ModeloGrilla::RolBanda).toString() == banda)
-        --primera;
-    while (ultima + 1 < count() && model()->headerData(ultima + 1, Qt::Horizontal, ModeloGrilla::RolBanda).toString() == banda)
-        ++ultima;
-    const int izquierda = sectionViewportPosition(primera);
-    const int derecha = sectionViewportPosition(ultima) + sectionSize(ultima);
-    return QRect(izquierda, 0, derecha - izquierda, kAltoBanda);
+    Banda banda{bandaDe(seccion), {}, true, true};
+    if (banda.texto.isEmpty())
+        return banda;
+    const auto anchoVecinos = [&](int paso) {
+        int ancho = 0;
+        for (int v = visualIndex(seccion) + paso; v >= 0 && v < count(); v += paso) {
+            const int logica = logicalIndex(v);
+            if (isSectionHidden(logica))
+                continue;
+            if (bandaDe(logica) != banda.texto)
+                break;
+            ancho += sectionSize(logica);
+        }
+        return ancho;
+    };
+    const int antes = anchoVecinos(-1);
+    const int despues = anchoVecinos(1);
+    banda.area = QRect(rect.left() - antes, rect.top(), antes + rect.width() + despues, kAltoLinea);
+    banda.primera = antes == 0;
+    banda.ultima = despues == 0;
+    return banda;
 }
 
+// A section without band is one framed cell; under a band only the title row is framed
+// per section, and the band row gets its side lines only where the band begins and ends.
+void EncabezadoConBandas::dibujarBordes(QPainter* pintor, const QRect& rect, const Banda& banda) const
+{
+    pintor->setPen(palette().color(QPalette::Dark));
+    if (banda.texto.isEmpty()) {
+        pintor->drawRect(rect.adjusted(0, 0, -1, -1));
+        return;
+    }
+    const int pie = rect.top() + kAltoLinea;
+    pintor->drawRect(QRect(rect.left(), pie, rect.width(), rect.bottom() - pie + 1).adjusted(0, 0, -1, -1));
+    pintor->drawLine(rect.left(), rect.top(), rect.right(), rect.top());
+    if (banda.primera)
+        pintor->drawLine(rect.left(), rect.top(), rect.left(), pie);
+    if (banda.ultima)
+        pintor->drawLine(rect.right(), rect.top(), rect.right(), pie);
+}
+
+void EncabezadoConBandas::dibujarIndicador(QPainter* pintor, const QRect& areaTitulo, QRect& areaTexto,
+                                           int seccion) const
+{
+    if (!isSortIndicatorShown() || sortIndicatorSection() != seccion)
+        return;
+    const int x = areaTitulo.right() - 10;
+    const int y = areaTitulo.center().y();
+    QPolygon flecha;
+    if (sortIndicatorOrder() == Qt::AscendingOrder)
+        flecha << QPoint(x, y + 3) << QPoint(x + 6, y + 3) << QPoint(x + 3, y - 3);
+    else
+        flecha << QPoint(x, y - 3) << QPoint(x + 6, y - 3) << QPoint(x + 3, y + 3);
+    pintor->setBrush(Qt::black);
+    pintor->drawPolygon(flecha);
+    areaTexto.setRight(x - 2);
+}
+
+// Every section paints its share of the band: the band text is laid out over the whole
+// band and clipped to the section, so the shares join into one heading.
 void EncabezadoConBandas::paintSection(QPainter* pintor, const QRect& rect, int seccion) const
 {
     if (!rect.isValid())
         return;
     pintor->save();
     pintor->setClipRect(rect);
-    pintor->fillRect(rect, kColorTitulos);
-    pintor->setPen(palette().color(QPalette::Dark));
-    pintor->drawRect(rect.adjusted(0, 0, -1, -1));
-
+    pintor->fillRect(rect, colorTitulos_);
+    const Banda banda = bandaDeSeccion(seccion, rect);
+    dibujarBordes(pintor, rect, banda);
     QRect areaTitulo = rect;
-    if (hayBandas()) {
-        const QString banda = model()->headerData(seccion, Qt::Horizontal, ModeloGrilla::RolBanda).toString();
-        if (!banda.isEmpty()) {
-            const QRect area = rectBanda(seccion);
-            pintor->drawLine(rect.left(), kAltoBanda, rect.right(), kAltoBanda);
-            pintor->setPen(Qt::black);
-            pintor->drawText(area, Qt::AlignCenter | Qt::TextWordWrap, banda);
-            areaTitulo.setTop(kAltoBanda);
-        }
-    }
     pintor->setPen(Qt::black);
+    if (!banda.texto.isEmpty()) {
+        pintor->drawText(banda.area.adjusted(3, 1, -3, -1), Qt::AlignCenter | Qt::TextWordWrap, banda.texto);
+        areaTitulo.setTop(rect.top() + kAltoLinea);
+    }
     const QString titulo = model()->headerData(seccion, Qt::Horizontal, Qt::DisplayRole).toString();
     QRect areaTexto = areaTitulo.adjusted(3, 1, -3, -1);
-    if (isSortIndicatorShown() && sortIndicatorSection() == seccion) {
-        const int x = areaTitulo.right() - 10;
-        const int y = areaTitulo.center().y();
-        QPolygon flecha;
-        if (sortIndicatorOrder() == Qt::AscendingOrder)
-            flecha << QPoint(x, y + 3) << QPoint(x + 6, y + 3) << QPoint(x + 3, y - 3);
-        else
-            flecha << QPoint(x, y - 3) << QPoint(x + 6, y - 3) << QPoint(x + 3, y + 3);
-        pintor->setBrush(Qt::black);
-        pintor->drawPolygon(flecha);
-        areaTexto.setRight(x - 2);
-    }
+    dibujarIndicador(pintor, areaTitulo, areaTexto, seccion);
     pintor->drawText(areaTexto, Qt::AlignCenter | Qt::TextWordWrap, titulo);
     pintor->restore();
 }
@@ -107,8 +148,8 @@ Grilla::Grilla(QTableView* vista, Consulta* consulta, QVector<ColumnaGrilla> col
     proxy_->setSortLocaleAware(true);
     proxy_->setDynamicSortFilter(false);
 
-    auto* encabezado = new EncabezadoConBandas(vista_);
-    vista_->setHorizontalHeader(encabezado);
+    encabezado_ = new EncabezadoConBandas(vista_);
+    vista_->setHorizontalHeader(encabezado_);
     vista_->setModel(proxy_);
     vista_->setSortingEnabled(false);
     vista_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -118,7 +159,7 @@ Grilla::Grilla(QTableView* vista, Consulta* consulta, QVector<ColumnaGrilla> col
     // The widths of the columns are given for the small type of the grids.
     QFont letra(QStringLiteral("Arial"), kPuntosLetra);
     vista_->setFont(letra);
-    encabezado->setFont(letra);
+    encabezado_->setFont(letra);
     vista_->setAlternatingRowColors(true);
 
     QPalette paleta = vista_->palette();
@@ -132,33 +173,43 @@ Grilla::Grilla(QTableView* vista, Consulta* consulta, QVector<ColumnaGrilla> col
     vista_->verticalHeader()->setFixedWidth(12);
     vista_->verticalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: %1; border: 1px solid #A0A0A0; color: transparent; }")
-            .arg(kColorColumnaFija.name()));
-    encabezado->setFixedHeight(encabezado->sizeHint().height());
+            .arg(kGrisClaro.name()));
+    encabezado_->setFixedHeight(encabezado_->sizeHint().height());
     for (int i = 0; i < modelo_->columnCount(); ++i)
         vista_->setColumnWidth(i, modelo_->columnas().at(i).ancho);
 
-    connect(encabezado, &QHeaderView::sectionClicked, this, [this](int columna) { OrdenarGrilla(columna); });
+    connect(encabezado_, &QHeaderView::sectionClicked, this, [this](int columna) { OrdenarGrilla(columna); });
     // A rebuilt dataset drops the sort: the rows come back in the query's order.
-    connect(modelo_, &QAbstractItemModel::modelReset, this, [this, encabezado] {
-        proxy_->sort(-1);
-        encabezado->setSortIndicatorShown(false);
-    });
+    connect(modelo_, &QAbstractItemModel::modelReset, this, &Grilla::olvidarOrden);
+}
+
+void Grilla::mostrarOrden()
+{
+    encabezado_->setSortIndicatorShown(columnaOrden_ >= 0);
+    if (columnaOrden_ >= 0)
+        encabezado_->setSortIndicator(columnaOrden_, orden_);
+}
+
+void Grilla::olvidarOrden()
+{
+    columnaOrden_ = -1;
+    proxy_->sort(-1);
+    mostrarOrden();
 }
 
 bool Grilla::OrdenarGrilla(int columna)
 {
     if (modelo_->esCalculada(columna) || columna < 0 || columna >= modelo_->columnCount()) {
         QApplication::beep();
+        mostrarOrden();
         return false;
     }
     const int actual = filaActual();
-    QHeaderView* encabezado = vista_->horizontalHeader();
-    const bool descendente = encabezado->isSortIndicatorShown() && encabezado->sortIndicatorSection() == columna
-        && encabezado->sortIndicatorOrder() == Qt::DescendingOrder;
-    const Qt::SortOrder orden = descendente ? Qt::AscendingOrder : Qt::DescendingOrder;
-    encabezado->setSortIndicatorShown(true);
-    encabezado->setSortIndicator(columna, orden);
-    proxy_->sort(columna, orden);
+    const bool descendente = columnaOrden_ == columna && orden_ == Qt::DescendingOrder;
+    columnaOrden_ = columna;
+    orden_ = descendente ? Qt::AscendingOrder : Qt::DescendingOrder;
+    mostrarOrden();
+    proxy_->sort(columnaOrden_, orden_);
     if (actual >= 0)
         seleccionarFila(actual);
     return true;

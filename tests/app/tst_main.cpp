@@ -8,9 +8,12 @@
 #include "masterdata/UTipoCP.h"
 #include "support/EntornoPrueba.h"
 #include "support/PromptsGuion.h"
+#include "support/UCapturaEncabezado.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +21,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -101,6 +105,50 @@ private slots:
                  QStringLiteral("Anuladas, Vencidas y Extraviadas"));
         QCOMPARE(v.cmbVer->count(), 3);
         QVERIFY(prompts.registros.isEmpty());
+    }
+
+    // The window system shows the caption alone: the program's set-up gives it no
+    // display name to append.
+    void ventana_tituloExactoEnPantalla()
+    {
+        EntornoPrueba e;
+        cargarLotes(e);
+        PromptsGuion prompts;
+        TFMain v(e.d(), prompts);
+        QVERIFY(v.FormShow());
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        const QString titulo = QStringLiteral("Tolva 3 - Administrador de Cartas de Porte 3.2.0");
+        QCOMPARE(v.windowHandle()->title(), titulo);
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    }
+
+    // The blue title row with the band over its two counts, 24 pixels per line; counts
+    // right-aligned, texts and dates left-aligned.
+    void grilla_encabezadoYAlineacion()
+    {
+        EntornoPrueba e;
+        cargarLotes(e);
+        PromptsGuion prompts;
+        TFMain v(e.d(), prompts);
+        QVERIFY(v.FormShow());
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        QHeaderView* encabezado = v.dbgArchivos->horizontalHeader();
+        QCOMPARE(encabezado->height(), 48);
+        QCOMPARE(CapturaEncabezado::colorTitulo(encabezado, 0), QColor(0x80, 0x80, 0xFF));
+        QCOMPARE(CapturaEncabezado::colorTitulo(encabezado, 9), QColor(0x80, 0x80, 0xFF));
+        const QString problema = CapturaEncabezado::problemaDeBanda(encabezado, 8, 9);
+        QVERIFY2(problema.isEmpty(), qPrintable(problema));
+
+        const int derecha = int(Qt::AlignRight | Qt::AlignVCenter);
+        const int izquierda = int(Qt::AlignLeft | Qt::AlignVCenter);
+        const QList<int> esperadas{izquierda, izquierda, izquierda, derecha, izquierda, izquierda,
+                                   izquierda, derecha, derecha, derecha, derecha};
+        QList<int> alineaciones;
+        for (int c = 0; c < v.grillaArchivos()->proxy()->columnCount(); ++c)
+            alineaciones << v.grillaArchivos()->proxy()->index(0, c).data(Qt::TextAlignmentRole).toInt();
+        QCOMPARE(alineaciones, esperadas);
     }
 
     // With no settings row: the first holder is chosen, "Todos" for the view, and the
@@ -333,6 +381,39 @@ private slots:
         QCOMPARE(prompts.abiertos, (QStringList{Carpetas::carpetaPrograma(), e.carpetaDatos()}));
     }
 
+    // A folder that nothing on the machine can show gets a message; the other one still opens.
+    void sistema_conControlSinExploradorAvisa_data()
+    {
+        QTest::addColumn<QList<bool>>("aperturas");
+        QTest::addColumn<QList<int>>("fallidas");   // 0: program folder, 1: data folder
+        QTest::newRow("ninguna") << QList<bool>{false, false} << QList<int>{0, 1};
+        QTest::newRow("programa") << QList<bool>{false, true} << QList<int>{0};
+        QTest::newRow("datos") << QList<bool>{true, false} << QList<int>{1};
+    }
+    void sistema_conControlSinExploradorAvisa()
+    {
+        QFETCH(QList<bool>, aperturas);
+        QFETCH(QList<int>, fallidas);
+        EntornoPrueba e;
+        cargarLotes(e);
+        PromptsGuion prompts;
+        TFMain v(e.d(), prompts);
+        QVERIFY(v.FormShow());
+        prompts.aperturas = aperturas;
+        v.butSistemaClick(Qt::ControlModifier);
+        const QStringList carpetas{Carpetas::carpetaPrograma(), e.carpetaDatos()};
+        QCOMPARE(prompts.abiertos, carpetas);
+        QCOMPARE(prompts.registros.size(), fallidas.size());
+        for (int i = 0; i < fallidas.size(); ++i) {
+            const PromptsGuion::Registro& r = prompts.registros.at(i);
+            QCOMPARE(r.titulo, QStringLiteral("Atención"));
+            QCOMPARE(r.icono, Prompts::Icono::Advertencia);
+            QCOMPARE(r.texto, QStringLiteral("No se pudo abrir la carpeta %1: no hay un programa que muestre carpetas en"
+                                             " este equipo.")
+                                  .arg(QDir::toNativeSeparators(carpetas.at(fallidas.at(i)))));
+        }
+    }
+
     void servidor_guardaLanTxtSoloSiSeConfirma()
     {
         EntornoPrueba e;
@@ -402,6 +483,7 @@ private slots:
 int main(int argc, char** argv)
 {
     AplicacionTolva app(argc, argv);
+    app.prepararVentanas();
     TstMain prueba;
     return QTest::qExec(&prueba, argc, argv);
 }

@@ -2,6 +2,7 @@
 #include "data/UGrilla.h"
 #include "data/datamodule.h"
 #include "support/EntornoPrueba.h"
+#include "support/UCapturaEncabezado.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -19,6 +20,12 @@ class TstGrilla : public QObject {
         for (int fila = 0; fila < grilla.proxy()->rowCount(); ++fila)
             valores << grilla.proxy()->index(fila, columna).data().toString();
         return valores;
+    }
+
+    static void clicEnTitulo(QHeaderView* encabezado, int columna)
+    {
+        QTest::mouseClick(encabezado->viewport(), Qt::LeftButton, {},
+                          QPoint(encabezado->sectionViewportPosition(columna) + 10, encabezado->height() / 2));
     }
 
 private slots:
@@ -85,6 +92,104 @@ private slots:
         QCOMPARE(columnaVisible(grilla, 0), (QStringList{"c", "b", "a"}));
         QCOMPARE(grilla.filaActual(), 1);
         QCOMPARE(vista.currentIndex().data().toString(), QStringLiteral("a"));
+    }
+
+    // Clicks on the titles themselves (the header flips its own sort mark on every click):
+    // the same title three times gives descending, ascending, descending; another title
+    // starts descending; a calculated column changes neither the rows nor the mark.
+    void OrdenarGrilla_clicsEnLosTitulosAlternan()
+    {
+        EntornoPrueba e;
+        e.d().AbrirConsulta(e.d().qmyArchivosCP,
+                            QStringLiteral("SELECT 'b' AS Nombre, 5 AS CantidadCP, 0 AS Emitidas, 0 AS DisponiblesAnuladas"
+                                           " UNION ALL SELECT 'a', 3, 0, 0 UNION ALL SELECT 'c', 20, 0, 0"));
+        QTableView vista;
+        Grilla grilla(&vista, &e.d().qmyArchivosCP,
+                      {{QStringLiteral("Nombre"), QStringLiteral("Nombre"), 80},
+                       {QStringLiteral("CantidadCP"), QStringLiteral("Cantidad"), 80},
+                       {QStringLiteral("Disponibles"), QStringLiteral("Disponibles"), 80}});
+        vista.resize(400, 200);
+        vista.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vista));
+        QHeaderView* encabezado = vista.horizontalHeader();
+        struct Paso {
+            int columna;
+            QStringList nombres;
+            Qt::SortOrder marca;
+            int columnaMarcada;
+        };
+        const QVector<Paso> pasos{
+            {0, {"c", "b", "a"}, Qt::DescendingOrder, 0},
+            {0, {"a", "b", "c"}, Qt::AscendingOrder, 0},
+            {0, {"c", "b", "a"}, Qt::DescendingOrder, 0},
+            {1, {"c", "b", "a"}, Qt::DescendingOrder, 1},
+            {1, {"a", "b", "c"}, Qt::AscendingOrder, 1},
+            {2, {"a", "b", "c"}, Qt::AscendingOrder, 1},
+            {0, {"c", "b", "a"}, Qt::DescendingOrder, 0},
+        };
+        for (int i = 0; i < pasos.size(); ++i) {
+            const Paso& paso = pasos.at(i);
+            clicEnTitulo(encabezado, paso.columna);
+            QVERIFY2(columnaVisible(grilla, 0) == paso.nombres,
+                     qPrintable(QStringLiteral("clic %1: %2").arg(i + 1).arg(columnaVisible(grilla, 0).join(','))));
+            QVERIFY(encabezado->isSortIndicatorShown());
+            QCOMPARE(encabezado->sortIndicatorSection(), paso.columnaMarcada);
+            QCOMPARE(encabezado->sortIndicatorOrder(), paso.marca);
+        }
+        // A rebuilt dataset forgets the sort: the next click starts descending again.
+        e.d().Refrescar(e.d().qmyArchivosCP);
+        QCOMPARE(columnaVisible(grilla, 0), (QStringList{"b", "a", "c"}));
+        clicEnTitulo(encabezado, 0);
+        QCOMPARE(columnaVisible(grilla, 0), (QStringList{"c", "b", "a"}));
+    }
+
+    // The title row is 24 pixels high; a band adds a band row of the same height. The
+    // band is one heading centred over its columns, without a divider inside it.
+    void encabezado_bandaUnaSobreSusColumnas_data()
+    {
+        QTest::addColumn<QStringList>("bandas");
+        QTest::addColumn<int>("alto");
+        QTest::addColumn<int>("primera");
+        QTest::addColumn<int>("ultima");
+        const QString larga = QStringLiteral("Anuladas, Vencidas y Extraviadas");
+        QTest::newRow("sin bandas") << QStringList{{}, {}, {}, {}} << 24 << -1 << -1;
+        QTest::newRow("dos columnas en el medio") << QStringList{{}, larga, larga, {}} << 48 << 1 << 2;
+        QTest::newRow("tres columnas al principio") << QStringList{"Datos", "Datos", "Datos", {}} << 48 << 0 << 2;
+    }
+    void encabezado_bandaUnaSobreSusColumnas()
+    {
+        QFETCH(QStringList, bandas);
+        QFETCH(int, alto);
+        QFETCH(int, primera);
+        QFETCH(int, ultima);
+        EntornoPrueba e;
+        e.d().AbrirConsulta(e.d().qmyTabla, QStringLiteral("SELECT 1 AS A, 2 AS B, 3 AS C, 4 AS D"));
+        QVector<ColumnaGrilla> columnas;
+        for (int i = 0; i < bandas.size(); ++i)
+            columnas.push_back({QString(QChar('A' + i)), QStringLiteral("Título %1").arg(i), 90, bandas.at(i)});
+        QTableView vista;
+        Grilla grilla(&vista, &e.d().qmyTabla, columnas);
+        vista.resize(500, 200);
+        vista.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vista));
+        QCOMPARE(vista.horizontalHeader()->height(), alto);
+        if (primera >= 0) {
+            const QString problema = CapturaEncabezado::problemaDeBanda(vista.horizontalHeader(), primera, ultima);
+            QVERIFY2(problema.isEmpty(), qPrintable(problema));
+        }
+    }
+
+    void encabezado_colorDeTitulos()
+    {
+        EntornoPrueba e;
+        e.d().AbrirConsulta(e.d().qmyTabla, QStringLiteral("SELECT 'a' AS Nombre"));
+        QTableView vista;
+        Grilla grilla(&vista, &e.d().qmyTabla, {{QStringLiteral("Nombre"), QStringLiteral("Nombre"), 80}});
+        vista.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vista));
+        QCOMPARE(CapturaEncabezado::colorTitulo(vista.horizontalHeader(), 0), QColor(0xE0, 0xE0, 0xE0));
+        grilla.setColorTitulos(QColor(0x80, 0x80, 0xFF));
+        QCOMPARE(CapturaEncabezado::colorTitulo(vista.horizontalHeader(), 0), QColor(0x80, 0x80, 0xFF));
     }
 };
 

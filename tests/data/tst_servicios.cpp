@@ -1,4 +1,5 @@
 #include "data/Comandos.h"
+#include "data/ModeloGrilla.h"
 #include "data/TolvaError.h"
 #include "data/datamodule.h"
 #include "support/EntornoPrueba.h"
@@ -99,6 +100,36 @@ private slots:
         QCOMPARE(e.d().qmyArchivosCP.valor(0, QStringLiteral("TotalAnuladas")).toInt(), 3);
         QCOMPARE(e.d().qmyArchivosCP.valor(1, QStringLiteral("Disponibles")).toInt(), 0);
         QVERIFY(e.d().qmyArchivosCP.esCalculado(e.d().qmyArchivosCP.indiceCampo(QStringLiteral("Disponibles"))));
+    }
+
+    // Numbers (stored or calculated) right-aligned; texts, digits stored as text and dates
+    // left-aligned; all vertically centred.
+    void ModeloGrilla_alineaNumerosALaDerecha_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<bool>("fecha");
+        QTest::addColumn<int>("alineacion");
+        const int derecha = int(Qt::AlignRight | Qt::AlignVCenter);
+        const int izquierda = int(Qt::AlignLeft | Qt::AlignVCenter);
+        QTest::newRow("entero") << "CantidadCP" << false << derecha;
+        QTest::newRow("real") << "Real" << false << derecha;
+        QTest::newRow("calculado") << "Disponibles" << false << derecha;
+        QTest::newRow("texto") << "Nombre" << false << izquierda;
+        QTest::newRow("dígitos como texto") << "CBDesde" << false << izquierda;
+        QTest::newRow("fecha") << "ArchivoCPFecha" << true << izquierda;
+    }
+    void ModeloGrilla_alineaNumerosALaDerecha()
+    {
+        QFETCH(QString, campo);
+        QFETCH(bool, fecha);
+        QFETCH(int, alineacion);
+        EntornoPrueba e;
+        e.d().AbrirConsulta(e.d().qmyArchivosCP,
+                            QStringLiteral("SELECT 10 AS CantidadCP, 3 AS Emitidas, 2 AS DisponiblesAnuladas, 2.5 AS Real,"
+                                           " 'AGRO' AS Nombre, '553000012340' AS CBDesde, '2026-01-15' AS ArchivoCPFecha"));
+        ModeloGrilla modelo(&e.d().qmyArchivosCP,
+                            {{campo, campo, 80, {}, fecha ? ColumnaGrilla::Formato::Fecha : ColumnaGrilla::Formato::Texto}});
+        QCOMPARE(modelo.index(0, 0).data(Qt::TextAlignmentRole).toInt(), alineacion);
     }
 
 };

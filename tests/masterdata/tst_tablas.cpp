@@ -13,6 +13,7 @@
 #include "masterdata/UTablaLugares.h"
 #include "support/EntornoPrueba.h"
 #include "support/PromptsGuion.h"
+#include "support/UCapturaEncabezado.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -375,6 +376,24 @@ private slots:
         QCOMPARE(tabla.ventana->windowTitle(), QStringLiteral("Choferes"));
         QCOMPARE(tabla.ventana->descriptor.sNombre, QStringLiteral("ChoferNombre"));
         QCOMPARE(e.d().qmyTabla.sql(), choferes.sql);
+    }
+
+    // Every table window's grid has light grey titles in one 24-pixel row.
+    void grilla_titulosGrisClaro()
+    {
+        EntornoPrueba e;
+        PromptsGuion prompts;
+        TFMain principal(e.d(), prompts);
+        e.agregarTitular(QStringLiteral("TITULAR"));
+        QVERIFY(principal.FormShow());
+        for (const int posicion : {0, 4, 7, 8, 10, 13}) {
+            std::unique_ptr<TFTabla> ventana = crearVentanaTabla(posicion, principal, nullptr);
+            ventana->show();
+            QVERIFY(QTest::qWaitForWindowExposed(ventana.get()));
+            QHeaderView* encabezado = ventana->SMDBGrid1->horizontalHeader();
+            QCOMPARE(encabezado->height(), 24);
+            QCOMPARE(CapturaEncabezado::colorTitulo(encabezado, 0), QColor(0xE0, 0xE0, 0xE0));
+        }
     }
 
     // With an empty grid "Modificar" and "Eliminar" open nothing and ask nothing.

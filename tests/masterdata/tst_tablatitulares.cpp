@@ -11,10 +11,12 @@
 #include "masterdata/UTablaTitulares.h"
 #include "support/EntornoPrueba.h"
 #include "support/PromptsGuion.h"
+#include "support/UCapturaEncabezado.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -122,6 +124,28 @@ private slots:
         QCOMPARE(anchos, (QList<int>{255, 105, 200, 72, 200, 72, 120}));
         QCOMPARE(e.d().qmyTabla.filas(), 2);
         QCOMPARE(e.d().qmyTabla.valor(0, QStringLiteral("Nombre")).toString(), kAgro);
+    }
+
+    // "Titular" heads the name and the CUIT, "Datos adicionales" the five address columns;
+    // light grey titles, a band row and a title row of 24 pixels each.
+    void ventana_bandasSobreSusColumnas()
+    {
+        EntornoPrueba e;
+        cargar(e);
+        PromptsGuion prompts;
+        TFMain principal(e.d(), prompts);
+        QVERIFY(principal.FormShow());
+        auto v = crearVentanaTitulares(principal, nullptr);
+        v->resize(1100, 361);   // every column in sight
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.get()));
+        QHeaderView* encabezado = v->SMDBGrid1->horizontalHeader();
+        QCOMPARE(encabezado->height(), 48);
+        QCOMPARE(CapturaEncabezado::colorTitulo(encabezado, 0), QColor(0xE0, 0xE0, 0xE0));
+        for (const auto& [primera, ultima] : {std::pair{0, 1}, std::pair{2, 6}}) {
+            const QString problema = CapturaEncabezado::problemaDeBanda(encabezado, primera, ultima);
+            QVERIFY2(problema.isEmpty(), qPrintable(QStringLiteral("%1 a %2: %3").arg(primera).arg(ultima).arg(problema)));
+        }
     }
 
     // The delete removes exactly the holder's batches, blanks, page files and waybills,

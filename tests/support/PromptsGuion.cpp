@@ -32,9 +32,10 @@ QString PromptsGuion::elegirCarpeta(const QString&)
     return carpetas.isEmpty() ? QString() : carpetas.takeFirst();
 }
 
-void PromptsGuion::abrirConEscritorio(const QString& ruta)
+bool PromptsGuion::abrirConEscritorio(const QString& ruta)
 {
     abiertos << ruta;
+    return aperturas.isEmpty() ? true : aperturas.takeFirst();
 }
 
 QStringList PromptsGuion::textos() const

@@ -21,7 +21,7 @@ public:
     QStringList elegirArchivosAbrir(const DialogoArchivo& dialogo, bool varios) override;
     QString elegirArchivoGuardar(const DialogoArchivo& dialogo) override;
     QString elegirCarpeta(const QString& titulo) override;
-    void abrirConEscritorio(const QString& ruta) override;
+    bool abrirConEscritorio(const QString& ruta) override;
 
     QStringList textos() const;          // the texts of every message and question, in order
     QString ultimoTexto() const;
@@ -32,6 +32,7 @@ public:
     QStringList archivosGuardar;         // answers to the save-file dialogs
     QStringList carpetas;                // answers to the folder dialogs
     QStringList abiertos;                // what was opened with the desktop
+    QList<bool> aperturas;               // whether each desktop open succeeds, in order (yes when empty)
     QVector<DialogoArchivo> dialogos;    // the file dialogs shown
     int sinRespuesta = 0;                // questions asked with the queue empty (answered No)
 };

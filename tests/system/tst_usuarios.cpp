@@ -2,8 +2,10 @@
 #include "data/datamodule.h"
 #include "support/EntornoPrueba.h"
 #include "support/PromptsGuion.h"
+#include "support/UCapturaEncabezado.h"
 #include "system/UUsuarios.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -98,6 +100,9 @@ private slots:
     {
         QCOMPARE(ventana->windowTitle(), QStringLiteral("Administración de usuarios"));
         QCOMPARE(ventana->size(), QSize(695, 346));
+        QHeaderView* encabezado = ventana->gridUSUARIOS->horizontalHeader();
+        QCOMPARE(encabezado->height(), 24);
+        QCOMPARE(CapturaEncabezado::colorTitulo(encabezado, 0), QColor(0xE0, 0xE0, 0xE0));
         QVERIFY(estadoVacio());
         QCOMPARE(ventana->edtPASS1->echoMode(), QLineEdit::Password);
         QCOMPARE(ventana->edtPASS2->echoMode(), QLineEdit::Password);
