@@ -18,6 +18,7 @@
 #include "system/USistema.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
