@@ -8,7 +8,9 @@
 // Whole process: the wall time of `tolva importar` run as a program (start-up, database,
 // everything) against the same tool calls run bare from here (pdfinfo, pdftotext, one
 // pdfimages per blank and one convert per barcode picture, with the import's argument
-// lists), summed. The ratio is what a user pays above the tools.
+// lists), summed. The ratio is what a user pays above the tools. Beside the wall times
+// it prints processor times (the program with every process it started), which a busy
+// machine disturbs far less.
 //
 //   bench_importar [BLANCOS] [--repeticiones R] [--fixtures CARPETA] [--tolva PROGRAMA]
 
@@ -22,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -29,6 +32,10 @@
 
 #include <algorithm>
 #include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -71,51 +78,84 @@ struct Fallo {
     throw Fallo{texto, codigo};
 }
 
-// Runs a program to its end; its standard output goes to `salida` when given. Returns
-// the wall time in milliseconds; a program that fails ends the benchmark.
-double correr(const QString& programa, const QStringList& argumentos, const QString& salida = {},
+// Processor time (user + system) of the children that have ended, in milliseconds; -1
+// where the platform does not tell.
+double cpuHijos()
+{
+#ifdef Q_OS_UNIX
+    rusage uso{};
+    if (getrusage(RUSAGE_CHILDREN, &uso) != 0)
+        return -1;
+    return (uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) * 1e3 + (uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e3;
+#else
+    return -1;
+#endif
+}
+
+// Wall time and processor time of a run, in milliseconds. The processor time counts the
+// program and every process it started: on a busy machine it moves far less than the wall.
+struct Tiempo {
+    double pared = 0;
+    double cpu = 0;
+    int llamadas = 0;
+    Tiempo& operator+=(const Tiempo& otro)
+    {
+        pared += otro.pared;
+        cpu += otro.cpu;
+        llamadas += otro.llamadas;
+        return *this;
+    }
+};
+
+// Runs a program to its end; its standard output goes to `salida` when given. A program
+// that fails ends the benchmark.
+Tiempo correr(const QString& programa, const QStringList& argumentos, const QString& salida = {},
               const QProcessEnvironment& entorno = QProcessEnvironment::systemEnvironment())
 {
     QProcess proceso;
     proceso.setProcessEnvironment(entorno);
     proceso.setStandardInputFile(QProcess::nullDevice());
     proceso.setStandardOutputFile(salida.isEmpty() ? QProcess::nullDevice() : salida);
+    const double cpuAntes = cpuHijos();
     QElapsedTimer reloj;
     reloj.start();
     proceso.start(programa, argumentos);
     const bool terminado = proceso.waitForFinished(-1);
-    const double ms = reloj.nsecsElapsed() / 1e6;
+    const double pared = reloj.nsecsElapsed() / 1e6;
     if (!terminado || proceso.exitStatus() != QProcess::NormalExit || proceso.exitCode() != 0)
         fallar(QStringLiteral("%1 %2 falló: %3")
                    .arg(programa, argumentos.join(QLatin1Char(' ')), QString::fromLocal8Bit(proceso.readAllStandardError())));
-    return ms;
+    return {pared, cpuHijos() - cpuAntes, 1};
 }
 
-struct Solas {
-    double ms = 0;
-    int llamadas = 0;
-};
+// Removes the files of the work folder, as the import does (untimed: it is not tool work).
+void vaciar(const QString& carpeta, const QStringList& archivos)
+{
+    for (const QString& archivo : archivos)
+        if (QFile::exists(carpeta + archivo) && !QFile::remove(carpeta + archivo))
+            fallar(QStringLiteral("No se pudo borrar %1.").arg(carpeta + archivo));
+}
 
-// The import's tool calls, bare: the work it cannot do without.
-Solas herramientasSolas(const HerramientasImportar& h, const QString& pdf, int blancos, const QString& carpeta)
+// The import's tool calls, bare: the work it cannot do without. The tools find the work
+// folder as the import leaves it for them: empty at the start, without the pictures of
+// the page before.
+Tiempo herramientasSolas(const HerramientasImportar& h, const QString& pdf, int blancos, const QString& carpeta)
 {
     const QString w = carpeta + QLatin1Char('/');
-    Solas s;
-    const auto sumar = [&s](double ms) {
-        s.ms += ms;
-        ++s.llamadas;
-    };
-    sumar(correr(h.pdfinfo, {pdf}, w + QStringLiteral("datos.txt")));
-    sumar(correr(h.pdftotext, {pdf, w + QStringLiteral("alltext.txt")}));
+    vaciar(w, QDir(w).entryList(QDir::Files | QDir::Hidden | QDir::System));
+    Tiempo t;
+    t += correr(h.pdfinfo, {pdf}, w + QStringLiteral("datos.txt"));
+    t += correr(h.pdftotext, {pdf, w + QStringLiteral("alltext.txt")});
     for (int k = 0; k < blancos; ++k) {
         const QString n = QString::number(4 * k + 1);
-        sumar(correr(h.pdfimages, {QStringLiteral("-f"), n, QStringLiteral("-l"), n, pdf, w}));
-        sumar(correr(h.convert, {QStringLiteral("-negate"), QStringLiteral("-crop"), QStringLiteral("335x40+0+9"),
-                                 w + QStringLiteral("-000.pbm"), w + QStringLiteral("000.png")}));
-        sumar(correr(h.convert, {QStringLiteral("-negate"), QStringLiteral("-crop"), QStringLiteral("380x40+0+9"),
-                                 w + QStringLiteral("-001.pbm"), w + QStringLiteral("001.png")}));
+        vaciar(w, {QStringLiteral("-000.pbm"), QStringLiteral("-001.pbm"), QStringLiteral("000.png"), QStringLiteral("001.png")});
+        t += correr(h.pdfimages, {QStringLiteral("-f"), n, QStringLiteral("-l"), n, pdf, w});
+        t += correr(h.convert, {QStringLiteral("-negate"), QStringLiteral("-crop"), QStringLiteral("335x40+0+9"),
+                                w + QStringLiteral("-000.pbm"), w + QStringLiteral("000.png")});
+        t += correr(h.convert, {QStringLiteral("-negate"), QStringLiteral("-crop"), QStringLiteral("380x40+0+9"),
+                                w + QStringLiteral("-001.pbm"), w + QStringLiteral("001.png")});
     }
-    return s;
+    return t;
 }
 
 void enProceso(QTextStream& out, const QString& pdf, int blancos, int repeticiones)
@@ -188,43 +228,55 @@ void procesoCompleto(QTextStream& out, const QString& tolva, const QString& pdf,
                .arg(QDir::toNativeSeparators(tolva))
                .arg(blancos)
                .arg(repeticiones);
-    out << "rep  proceso_ms  proceso_por_blanco_ms  solas_ms  solas_por_blanco_ms  llamadas_solas  cociente\n";
+    out << "rep  proceso_ms  solas_ms  cociente  cpu_proceso_ms  cpu_solas_ms  cociente_cpu  llamadas_solas\n";
+    Tiempo sumaProceso;
+    Tiempo sumaSolas;
     double mejorCociente = 1e9;
-    double sumaProceso = 0;
-    double sumaSolas = 0;
     double minimoProceso = 1e18;
     double minimoSolas = 1e18;
     for (int r = 1; r <= repeticiones; ++r) {
-        // One after the other in every round, so that a busy moment of the machine
-        // weighs on both sides alike.
-        const Solas solas = herramientasSolas(h, pdf, blancos, trabajo.path());
-        const double proceso = correr(tolva, orden, {}, entorno);
-        const double cociente = proceso / solas.ms;
-        mejorCociente = std::min(mejorCociente, cociente);
+        // Both sides in every round, taking turns at going first, so that a busy moment
+        // of the machine weighs on both alike.
+        Tiempo solas;
+        Tiempo proceso;
+        if (r % 2 == 1) {
+            solas = herramientasSolas(h, pdf, blancos, trabajo.path());
+            proceso = correr(tolva, orden, {}, entorno);
+        } else {
+            proceso = correr(tolva, orden, {}, entorno);
+            solas = herramientasSolas(h, pdf, blancos, trabajo.path());
+        }
+        mejorCociente = std::min(mejorCociente, proceso.pared / solas.pared);
+        minimoProceso = std::min(minimoProceso, proceso.pared);
+        minimoSolas = std::min(minimoSolas, solas.pared);
         sumaProceso += proceso;
-        sumaSolas += solas.ms;
-        minimoProceso = std::min(minimoProceso, proceso);
-        minimoSolas = std::min(minimoSolas, solas.ms);
-        out << QStringLiteral("%1  %2  %3  %4  %5  %6  %7\n")
+        sumaSolas += solas;
+        out << QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8\n")
                    .arg(r)
-                   .arg(proceso, 0, 'f', 1)
-                   .arg(proceso / blancos, 0, 'f', 2)
-                   .arg(solas.ms, 0, 'f', 1)
-                   .arg(solas.ms / blancos, 0, 'f', 2)
-                   .arg(solas.llamadas)
-                   .arg(cociente, 0, 'f', 3);
+                   .arg(proceso.pared, 0, 'f', 1)
+                   .arg(solas.pared, 0, 'f', 1)
+                   .arg(proceso.pared / solas.pared, 0, 'f', 3)
+                   .arg(proceso.cpu, 0, 'f', 1)
+                   .arg(solas.cpu, 0, 'f', 1)
+                   .arg(proceso.cpu / solas.cpu, 0, 'f', 3)
+                   .arg(solas.llamadas);
         out.flush();
     }
     out << QStringLiteral("media: proceso por blanco %1 ms, herramientas solas por blanco %2 ms, cociente %3 (mejor %4)\n")
-               .arg(sumaProceso / repeticiones / blancos, 0, 'f', 2)
-               .arg(sumaSolas / repeticiones / blancos, 0, 'f', 2)
-               .arg(sumaProceso / sumaSolas, 0, 'f', 3)
+               .arg(sumaProceso.pared / repeticiones / blancos, 0, 'f', 2)
+               .arg(sumaSolas.pared / repeticiones / blancos, 0, 'f', 2)
+               .arg(sumaProceso.pared / sumaSolas.pared, 0, 'f', 3)
                .arg(mejorCociente, 0, 'f', 3);
     // On a shared machine the fastest round of each side is the one least disturbed.
     out << QStringLiteral("mínimos: proceso por blanco %1 ms, herramientas solas por blanco %2 ms, cociente %3\n")
                .arg(minimoProceso / blancos, 0, 'f', 2)
                .arg(minimoSolas / blancos, 0, 'f', 2)
                .arg(minimoProceso / minimoSolas, 0, 'f', 3);
+    if (sumaSolas.cpu > 0)
+        out << QStringLiteral("procesador: proceso por blanco %1 ms, herramientas solas por blanco %2 ms, cociente %3\n")
+                   .arg(sumaProceso.cpu / repeticiones / blancos, 0, 'f', 2)
+                   .arg(sumaSolas.cpu / repeticiones / blancos, 0, 'f', 2)
+                   .arg(sumaProceso.cpu / sumaSolas.cpu, 0, 'f', 3);
 }
 
 } // namespace
