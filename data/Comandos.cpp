@@ -1,6 +1,9 @@
 #include "data/Comandos.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 
@@ -17,17 +20,34 @@ QString citado(const QString& argumento)
 
 } // namespace
 
-ResultadoComando GetDosOutput(const QString& programa, const QStringList& argumentos, const QString& carpetaTrabajo)
+ResultadoComando GetDosOutput(const QString& programa, const QStringList& argumentos, const QString& carpetaTrabajo,
+                              const QString& archivoSalida)
 {
     ResultadoComando resultado;
     QProcess proceso;
-    proceso.setProcessChannelMode(QProcess::MergedChannels);
     proceso.setStandardInputFile(QProcess::nullDevice());
+    if (archivoSalida.isEmpty()) {
+        proceso.setProcessChannelMode(QProcess::MergedChannels);
+    } else {
+        // Checked here: QProcess would only say that the program failed to start.
+        QFile salida(archivoSalida);
+        if (!salida.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            resultado.error = QStringLiteral("No se pudo escribir el archivo %1: %2")
+                                  .arg(QDir::toNativeSeparators(archivoSalida), salida.errorString());
+            return resultado;
+        }
+        salida.close();
+        proceso.setStandardOutputFile(archivoSalida, QIODevice::Truncate);
+        proceso.setReadChannel(QProcess::StandardError);
+    }
     if (!carpetaTrabajo.isEmpty())
         proceso.setWorkingDirectory(carpetaTrabajo);
     proceso.start(programa, argumentos, QIODevice::ReadOnly);
-    if (!proceso.waitForStarted(-1))
+    if (!proceso.waitForStarted(-1)) {
+        resultado.error = QStringLiteral("No se pudo ejecutar %1 (%2).")
+                              .arg(QFileInfo(programa).baseName(), QDir::toNativeSeparators(programa));
         return resultado;
+    }
     resultado.iniciado = true;
 
     // With a GUI the windows keep repainting while the tool runs; user input stays blocked.

@@ -8,17 +8,17 @@
 #include "data/datamodule.h"
 #include "import/rutinas.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImage>
-#include <QProcess>
+#include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <memory>
@@ -65,6 +65,36 @@ QStringList leerLineas(const QString& archivo, bool utf8)
 QString nombreHerramienta(const QString& programa)
 {
     return QFileInfo(programa).baseName();
+}
+
+// Whether the program at this path is ImageMagick's convert. Asked once per program run
+// and path: a convert found good stays good, one found wrong is asked again next time.
+bool esImageMagick(const QString& convert)
+{
+    static QMutex cerrojo;
+    static QSet<QString> buenos;
+    {
+        const QMutexLocker bloqueo(&cerrojo);
+        if (buenos.contains(convert))
+            return true;
+    }
+    const ResultadoComando version = GetDosOutput(convert, {QStringLiteral("-version")});
+    if (!version.iniciado || !version.salida.contains(QStringLiteral("ImageMagick")))
+        return false;
+    const QMutexLocker bloqueo(&cerrojo);
+    buenos.insert(convert);
+    return true;
+}
+
+// A tool that ran and ended with an error (as opposed to one that could not be run).
+class FalloHerramienta : public TolvaError {
+public:
+    using TolvaError::TolvaError;
+};
+
+QString textoInesperado(const std::exception& e)
+{
+    return QStringLiteral("Error inesperado: %1").arg(QString::fromLocal8Bit(e.what()));
 }
 
 } // namespace
@@ -156,8 +186,7 @@ bool ImportarCP::verificarHerramientas()
                Prompts::Icono::Advertencia);
         return false;
     }
-    const ResultadoComando version = GetDosOutput(herramientas_.convert, {QStringLiteral("-version")});
-    if (!version.iniciado || !version.salida.contains(QStringLiteral("ImageMagick"))) {
+    if (!esImageMagick(herramientas_.convert)) {
         avisar(QStringLiteral("No se puede importar: el programa convert encontrado (%1) no es el de ImageMagick. "
                               "Instale ImageMagick o copie su convert en la carpeta de Tolva.")
                    .arg(QDir::toNativeSeparators(herramientas_.convert)),
@@ -214,7 +243,7 @@ bool ImportarCP::importar(const QStringList& archivos)
             error = e.texto();
         } catch (const std::exception& e) {
             todos = false;
-            error = QStringLiteral("Error inesperado: %1").arg(QString::fromLocal8Bit(e.what()));
+            error = textoInesperado(e);
         }
         const QString errorLimpieza = limpieza();
         if (error.isEmpty())
@@ -236,19 +265,24 @@ bool ImportarCP::importar(const QStringList& archivos)
 
 QString ImportarCP::limpieza()
 {
-    // Every part runs, whatever the others do; a failure is reported once it is done.
+    // Every part runs, whatever the others do; the first failure is reported once all
+    // are done.
     QString error;
-    try {
-        vista_.estado(QString());
-        vista_.terminar();
-    } catch (...) {
-    }
-    try {
-        vista_.refrescarArchivos();
-    } catch (const TolvaError& e) {
-        error = e.texto();
-    }
-    vaciarCarpetaTrabajo();
+    const auto parte = [&error](const auto& accion) {
+        try {
+            accion();
+        } catch (const TolvaError& e) {
+            if (error.isEmpty())
+                error = e.texto();
+        } catch (const std::exception& e) {
+            if (error.isEmpty())
+                error = textoInesperado(e);
+        }
+    };
+    parte([this] { vista_.estado(QString()); });
+    parte([this] { vista_.terminar(); });
+    parte([this] { vista_.refrescarArchivos(); });
+    parte([this] { vaciarCarpetaTrabajo(); });
     return error;
 }
 
@@ -285,46 +319,23 @@ ResultadoComando ImportarCP::correr(const QString& programa, const QStringList& 
 {
     QElapsedTimer reloj;
     reloj.start();
-    ResultadoComando r;
     QString linea = lineaDeComando(programa, argumentos);
-    if (archivoSalida.isEmpty()) {
-        r = GetDosOutput(programa, argumentos, carpeta);
-    } else {
-        // The tool's standard output goes to the file; what it says on standard error is
-        // its console output.
+    if (!archivoSalida.isEmpty())
         linea += QStringLiteral(" > ") + QDir::toNativeSeparators(archivoSalida);
-        QProcess proceso;
-        proceso.setStandardInputFile(QProcess::nullDevice());
-        proceso.setStandardOutputFile(archivoSalida, QIODevice::Truncate);
-        proceso.setWorkingDirectory(carpeta);
-        proceso.start(programa, argumentos, QIODevice::ReadOnly);
-        if (proceso.waitForStarted(-1)) {
-            r.iniciado = true;
-            const bool ventanas = hayInterfazGrafica();
-            QByteArray bytes;
-            while (!proceso.waitForFinished(ventanas ? 30 : -1)) {
-                if (proceso.state() == QProcess::NotRunning)
-                    break;
-                bytes += proceso.readAllStandardError();
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            }
-            bytes += proceso.readAllStandardError();
-            r.salida = QString::fromLocal8Bit(bytes);
-            r.codigoSalida = proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1;
-        }
-    }
+    // With an output file, what the tool says on standard error is its console output.
+    const ResultadoComando r = GetDosOutput(programa, argumentos, carpeta, archivoSalida);
     nanosHerramientas_ += reloj.nsecsElapsed();
     ++llamadasHerramientas_;
     const QString nombre = nombreHerramienta(programa);
     if (!r.iniciado)
-        throw TolvaError(QStringLiteral("No se pudo ejecutar %1 (%2).").arg(nombre, QDir::toNativeSeparators(programa)));
+        throw TolvaError(r.error);
     if (!r.salida.isEmpty())
         d_.GuardaError(linea, r.salida);
     if (r.codigoSalida != 0) {
         QString detalle = r.salida.trimmed();
         if (detalle.size() > 400)
             detalle = detalle.left(400) + QStringLiteral("…");
-        throw TolvaError(QStringLiteral("%1 terminó con error (código %2)%3")
+        throw FalloHerramienta(QStringLiteral("%1 terminó con error (código %2)%3")
                              .arg(nombre)
                              .arg(r.codigoSalida)
                              .arg(detalle.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + detalle));
@@ -383,6 +394,9 @@ QString ImportarCP::leerCodigo(int numero, QByteArray& png)
     QImage dibujo;
     if (!dibujo.loadFromData(png, "PNG"))
         throw TolvaError(QStringLiteral("la imagen del código de barras %1 no se puede leer.").arg(que));
+    // convert writes a gamma into the PNG; for black and white bars it changes nothing,
+    // but every conversion of a picture that has one first builds a colour transfer table.
+    dibujo.setColorSpace(QColorSpace());
     if (normalizarCodigo(dibujo)) {
         // Stored as the waybill will print it: dark bars on a light ground.
         png.clear();
@@ -398,6 +412,25 @@ QString ImportarCP::leerCodigo(int numero, QByteArray& png)
     return textos.first();
 }
 
+// A blank as read from its first page, before anything is written.
+struct ImportarCP::BlancoLeido {
+    int pagina = 0;
+    QString numero;
+    QString cee;
+    QByteArray pngCP;
+    QByteArray pngCEE;
+};
+
+// What one file yields.
+struct ImportarCP::ArchivoLeido {
+    QString archivo;    // the full path, as chosen
+    int paginas = 0;
+    QString cuit;       // as stored in Titulares: 99-99999999-9
+    QString vencimiento;
+    qint64 titular = 0;
+    QList<BlancoLeido> blancos;
+};
+
 bool ImportarCP::importarArchivo(const QString& archivo, int indice, int total)
 {
     pagina_ = 0;
@@ -410,144 +443,14 @@ bool ImportarCP::importarArchivo(const QString& archivo, int indice, int total)
     try {
         if (!QFileInfo(archivo).isFile())
             throw TolvaError(QStringLiteral("el archivo no existe."));
-
-        // Information lines.
-        const QString datos = trabajo_ + QStringLiteral("datos.txt");
-        try {
-            correr(herramientas_.pdfinfo, {archivo}, carpetaDatos_, datos);
-        } catch (const TolvaError& e) {
-            throw TolvaError(QStringLiteral("no es un PDF que se pueda leer (dañado, incompleto o protegido con "
-                                            "contraseña). %1").arg(e.texto()));
-        }
-        const QStringList info = leerLineas(datos, false);
-        static const QRegularExpression productor(QStringLiteral("^Producer: +FPDF 1\\.53$"));
-        if (info.isEmpty() || !productor.match(info.first()).hasMatch()) {
-            avisar(kImportarModificado, Prompts::Icono::Advertencia);
+        ArchivoLeido a;
+        a.archivo = archivo;
+        // Questions and refusals come in this order: the file, the holder, the model,
+        // the duplicate; only then are the other pages cut out.
+        if (!leerDatos(a) || !elegirTitular(a) || !leerPrimeraPagina(a) || !confirmarDuplicado(a.blancos.first().cee))
             return false;
-        }
-        int paginas = -1;
-        for (const QString& linea : info) {
-            if (!linea.startsWith(QStringLiteral("Pages")))
-                continue;
-            static const QRegularExpression cantidad(QStringLiteral("^Pages: *([0-9]+) *$"));
-            const QRegularExpressionMatch m = cantidad.match(linea);
-            if (m.hasMatch())
-                paginas = m.captured(1).toInt();
-            break;
-        }
-        if (paginas < 0)
-            throw TolvaError(QStringLiteral("pdfinfo no informó la cantidad de páginas."));
-        if (paginas == 0 || paginas % 4 != 0) {
-            avisar(kImportarPaginas, Prompts::Icono::Advertencia);
-            return false;
-        }
-
-        // Holder CUIT and expiry from the first lines of the text.
-        const QString todo = trabajo_ + QStringLiteral("alltext.txt");
-        correr(herramientas_.pdftotext, {archivo, QDir::toNativeSeparators(todo)}, carpetaDatos_);
-        const QStringList texto = leerLineas(todo, true);
-        static const QRegularExpression onceDigitos(QStringLiteral("(?<![0-9])[0-9]{11}(?![0-9])"));
-        QString cuit;
-        QString vencimiento;
-        for (int i = 0; i < std::min<qsizetype>(kLineasTitular, texto.size()); ++i) {
-            const QString& linea = texto.at(i);
-            if (onceDigitos.match(linea).hasMatch() && Td::esCUIT(linea))
-                cuit = linea.left(2) + QLatin1Char('-') + linea.mid(2, 8) + QLatin1Char('-') + linea.mid(10, 1);
-            if (linea.contains(QStringLiteral("Vencimiento:")))
-                vencimiento = linea.mid(36, 10);
-        }
-
-        // The holder.
-        d_.AbrirConsulta(d_.qmyAUX,
-                         QStringLiteral("SELECT TitularID, TitularNombre FROM Titulares WHERE TitularCUIT = ?"
-                                        " ORDER BY TitularID"),
-                         {cuit});
-        if (cuit.isEmpty() || d_.qmyAUX.filas() == 0) {
-            avisar(kImportarSinTitularCUIT, Prompts::Icono::Advertencia);
-            return false;
-        }
-        if (vencimiento.trimmed().isEmpty())
-            throw TolvaError(QStringLiteral("no se encontró la fecha de vencimiento en el texto del PDF."));
-        QList<qint64> idsCUIT;
-        int elegido = 0;
-        const QString filtro = vista_.filtroTitular();
-        for (int f = 0; f < d_.qmyAUX.filas(); ++f) {
-            idsCUIT << d_.qmyAUX.valor(f, 0).toLongLong();
-            if (d_.qmyAUX.valor(f, 1).toString() == filtro)
-                elegido = f;
-        }
-        const qint64 titularPDF = idsCUIT.at(elegido);
-        const QString nombrePDF = d_.qmyAUX.valor(elegido, 1).toString();
-        if (filtro != nombrePDF) {
-            bool seguir;
-            {
-                CursorNormal normal;
-                seguir = prompts_.pregunta(QStringLiteral("Aviso"), kImportarOtroTitular, Prompts::Icono::Advertencia);
-            }
-            if (!seguir)
-                return false;
-            vista_.seleccionarTitular(nombrePDF);
-        }
-        qint64 titular = vista_.titularActual();
-        // A holder filter that names another holder of the same name (or none) never
-        // gives the batch to a holder without this CUIT.
-        if (!idsCUIT.contains(titular))
-            titular = titularPDF;
-
-        // Page 1: the model and the duplicate test, with this file's own first CEE.
-        extraerPagina(archivo, 1);
-        convertirCodigo(1);
-        QByteArray png;
-        const QString primerCEE = leerCodigo(1, png);
-        pagina_ = 0;
-        if (primerCEE.size() == 4) {
-            avisar(kImportarViejoModelo, Prompts::Icono::Advertencia);
-            return false;
-        }
-        const int previos = d_.valorUnico(QStringLiteral("SELECT COUNT(*) FROM CPxArchivo WHERE CPxArchivoCEE = ?"),
-                                          {primerCEE})
-                                .toInt();
-        if (previos > 0) {
-            bool seguir;
-            {
-                CursorNormal normal;
-                seguir = prompts_.pregunta(kAtencion, kImportarDuplicado, Prompts::Icono::Pregunta);
-            }
-            if (!seguir)
-                return false;
-        }
-
-        // The batch and its blanks: all of them or nothing.
-        const int blancos = paginas / 4;
-        Transaccion transaccion(d_);
-        const qint64 lote = d_.Insertar(QStringLiteral("ArchivosCP"),
-                                        {{QStringLiteral("ArchivoCPNombre"), QFileInfo(archivo).fileName()},
-                                         {QStringLiteral("ArchivoCPFecha"), QDate::currentDate()},
-                                         {QStringLiteral("ArchivoCPTitularID"), titular}});
-        for (int k = 0; k < blancos; ++k) {
-            const int n = 4 * k + 1;
-            vista_.estado(base + QStringLiteral(" - Extrayendo códigos de barra CP ") + QString::number(n)
-                          + QStringLiteral("..."));
-            vista_.progreso(k + 1, blancos, indice + 1, total);
-            // Both pictures are cut out first, then read: the number, then the CEE.
-            extraerPagina(archivo, n);
-            convertirCodigo(0);
-            convertirCodigo(1);
-            QByteArray pngCP;
-            QByteArray pngCEE;
-            const QString numero = leerCodigo(0, pngCP);
-            const QString cee = leerCodigo(1, pngCEE);
-            d_.Insertar(QStringLiteral("CPxArchivo"), {{QStringLiteral("CPxArchivoArchivoCPID"), lote},
-                                                       {QStringLiteral("CPxArchivoVENC"), vencimiento},
-                                                       {QStringLiteral("CPxArchivoCEE"), cee},
-                                                       {QStringLiteral("CPxArchivoCP"), numero},
-                                                       {QStringLiteral("CPxArchivoImgCP"), pngCP},
-                                                       {QStringLiteral("CPxArchivoImgCEE"), pngCEE},
-                                                       {QStringLiteral("CPxArchivoEstado"), -1},
-                                                       {QStringLiteral("CPxArchivoProcesada"), false}});
-        }
-        transaccion.confirmar();
-        pagina_ = 0;
+        leerCodigos(a, indice, total);
+        guardar(a);
         return true;
     } catch (const TolvaError& e) {
         QString texto = QStringLiteral("No se pudo importar el archivo %1").arg(archivo);
@@ -559,4 +462,185 @@ bool ImportarCP::importarArchivo(const QString& archivo, int indice, int total)
             texto += QStringLiteral(" Los archivos importados antes quedan guardados.");
         throw TolvaError(texto);
     }
+}
+
+bool ImportarCP::leerDatos(ArchivoLeido& a)
+{
+    if (!leerInformacion(a))
+        return false;
+    leerTexto(a);
+    return true;
+}
+
+bool ImportarCP::leerInformacion(ArchivoLeido& a)
+{
+    const QString datos = trabajo_ + QStringLiteral("datos.txt");
+    try {
+        correr(herramientas_.pdfinfo, {a.archivo}, carpetaDatos_, datos);
+    } catch (const FalloHerramienta& e) {
+        throw TolvaError(QStringLiteral("no es un PDF que se pueda leer (dañado, incompleto o protegido con "
+                                        "contraseña). %1").arg(e.texto()));
+    }
+    const QStringList info = leerLineas(datos, false);
+    static const QRegularExpression productor(QStringLiteral("^Producer: +FPDF 1\\.53$"));
+    if (info.isEmpty() || !productor.match(info.first()).hasMatch()) {
+        avisar(kImportarModificado, Prompts::Icono::Advertencia);
+        return false;
+    }
+    int paginas = -1;
+    for (const QString& linea : info) {
+        if (!linea.startsWith(QStringLiteral("Pages")))
+            continue;
+        static const QRegularExpression cantidad(QStringLiteral("^Pages: *([0-9]+) *$"));
+        const QRegularExpressionMatch m = cantidad.match(linea);
+        if (m.hasMatch())
+            paginas = m.captured(1).toInt();
+        break;
+    }
+    if (paginas < 0)
+        throw TolvaError(QStringLiteral("pdfinfo no informó la cantidad de páginas."));
+    if (paginas == 0 || paginas % 4 != 0) {
+        avisar(kImportarPaginas, Prompts::Icono::Advertencia);
+        return false;
+    }
+    a.paginas = paginas;
+    return true;
+}
+
+void ImportarCP::leerTexto(ArchivoLeido& a)
+{
+    // Holder CUIT and expiry from the first lines of the text; the last qualifying line wins.
+    const QString todo = trabajo_ + QStringLiteral("alltext.txt");
+    correr(herramientas_.pdftotext, {a.archivo, QDir::toNativeSeparators(todo)}, carpetaDatos_);
+    const QStringList texto = leerLineas(todo, true);
+    static const QRegularExpression onceDigitos(QStringLiteral("(?<![0-9])[0-9]{11}(?![0-9])"));
+    for (int i = 0; i < std::min<qsizetype>(kLineasTitular, texto.size()); ++i) {
+        const QString& linea = texto.at(i);
+        if (onceDigitos.match(linea).hasMatch() && Td::esCUIT(linea))
+            a.cuit = linea.left(2) + QLatin1Char('-') + linea.mid(2, 8) + QLatin1Char('-') + linea.mid(10, 1);
+        if (linea.contains(QStringLiteral("Vencimiento:")))
+            a.vencimiento = linea.mid(36, 10);
+    }
+}
+
+bool ImportarCP::elegirTitular(ArchivoLeido& a)
+{
+    d_.AbrirConsulta(d_.qmyAUX,
+                     QStringLiteral("SELECT TitularID, TitularNombre FROM Titulares WHERE TitularCUIT = ?"
+                                    " ORDER BY TitularID"),
+                     {a.cuit});
+    if (a.cuit.isEmpty() || d_.qmyAUX.filas() == 0) {
+        avisar(kImportarSinTitularCUIT, Prompts::Icono::Advertencia);
+        return false;
+    }
+    if (a.vencimiento.trimmed().isEmpty())
+        throw TolvaError(QStringLiteral("no se encontró la fecha de vencimiento en el texto del PDF."));
+    QList<qint64> idsCUIT;
+    int elegido = 0;
+    const QString filtro = vista_.filtroTitular();
+    for (int f = 0; f < d_.qmyAUX.filas(); ++f) {
+        idsCUIT << d_.qmyAUX.valor(f, 0).toLongLong();
+        if (d_.qmyAUX.valor(f, 1).toString() == filtro)
+            elegido = f;
+    }
+    const qint64 titularPDF = idsCUIT.at(elegido);
+    const QString nombrePDF = d_.qmyAUX.valor(elegido, 1).toString();
+    if (filtro != nombrePDF) {
+        bool seguir;
+        {
+            CursorNormal normal;
+            seguir = prompts_.pregunta(QStringLiteral("Aviso"), kImportarOtroTitular, Prompts::Icono::Advertencia);
+        }
+        if (!seguir)
+            return false;
+        vista_.seleccionarTitular(nombrePDF);
+    }
+    a.titular = vista_.titularActual();
+    // A holder filter that names another holder of the same name (or none) never
+    // gives the batch to a holder without this CUIT.
+    if (!idsCUIT.contains(a.titular))
+        a.titular = titularPDF;
+    return true;
+}
+
+bool ImportarCP::leerPrimeraPagina(ArchivoLeido& a)
+{
+    // This file's own first CEE decides the model and the duplicate test.
+    extraerPagina(a.archivo, 1);
+    convertirCodigo(1);
+    BlancoLeido primero;
+    primero.pagina = 1;
+    primero.cee = leerCodigo(1, primero.pngCEE);
+    pagina_ = 0;
+    if (primero.cee.size() == 4) {
+        avisar(kImportarViejoModelo, Prompts::Icono::Advertencia);
+        return false;
+    }
+    a.blancos = {primero};
+    return true;
+}
+
+bool ImportarCP::yaImportado(const QString& cee)
+{
+    return d_.valorUnico(QStringLiteral("SELECT COUNT(*) FROM CPxArchivo WHERE CPxArchivoCEE = ?"), {cee}).toInt() > 0;
+}
+
+bool ImportarCP::confirmarDuplicado(const QString& primerCEE)
+{
+    if (!yaImportado(primerCEE))
+        return true;
+    CursorNormal normal;
+    return prompts_.pregunta(kAtencion, kImportarDuplicado, Prompts::Icono::Pregunta);
+}
+
+void ImportarCP::leerCodigos(ArchivoLeido& a, int indice, int total)
+{
+    const QString base = QStringLiteral("Importando ") + a.archivo;
+    const int blancos = a.paginas / 4;
+    for (int k = 0; k < blancos; ++k) {
+        const int n = 4 * k + 1;
+        vista_.estado(base + QStringLiteral(" - Extrayendo códigos de barra CP ") + QString::number(n)
+                      + QStringLiteral("..."));
+        vista_.progreso(k + 1, blancos, indice + 1, total);
+        if (k == 0) {
+            // Page 1 is cut out and its CEE read already; its number picture waits.
+            pagina_ = n;
+            convertirCodigo(0);
+            a.blancos[0].numero = leerCodigo(0, a.blancos[0].pngCP);
+            continue;
+        }
+        // Both pictures are cut out first, then read: the number, then the CEE.
+        extraerPagina(a.archivo, n);
+        convertirCodigo(0);
+        convertirCodigo(1);
+        BlancoLeido b;
+        b.pagina = n;
+        b.numero = leerCodigo(0, b.pngCP);
+        b.cee = leerCodigo(1, b.pngCEE);
+        a.blancos << b;
+    }
+    pagina_ = 0;
+}
+
+void ImportarCP::guardar(const ArchivoLeido& a)
+{
+    Transaccion transaccion(d_);
+    const qint64 lote = d_.Insertar(QStringLiteral("ArchivosCP"),
+                                    {{QStringLiteral("ArchivoCPNombre"), QFileInfo(a.archivo).fileName()},
+                                     {QStringLiteral("ArchivoCPFecha"), QDate::currentDate()},
+                                     {QStringLiteral("ArchivoCPTitularID"), a.titular}});
+    for (const BlancoLeido& b : a.blancos) {
+        // A row that cannot be written is reported with its page.
+        pagina_ = b.pagina;
+        d_.Insertar(QStringLiteral("CPxArchivo"), {{QStringLiteral("CPxArchivoArchivoCPID"), lote},
+                                                   {QStringLiteral("CPxArchivoVENC"), a.vencimiento},
+                                                   {QStringLiteral("CPxArchivoCEE"), b.cee},
+                                                   {QStringLiteral("CPxArchivoCP"), b.numero},
+                                                   {QStringLiteral("CPxArchivoImgCP"), b.pngCP},
+                                                   {QStringLiteral("CPxArchivoImgCEE"), b.pngCEE},
+                                                   {QStringLiteral("CPxArchivoEstado"), -1},
+                                                   {QStringLiteral("CPxArchivoProcesada"), false}});
+    }
+    pagina_ = 0;
+    transaccion.confirmar();
 }

@@ -47,7 +47,8 @@ struct HerramientasImportar {
 // "Importar Cartas de Porte": takes the authority's PDF files of waybill blanks apart
 // with pdfinfo, pdftotext, pdfimages and convert, checks each file, reads the barcodes
 // of every blank's first page and stores per file one batch (ArchivosCP) and per blank
-// one row of CPxArchivo, each file in one transaction.
+// one row of CPxArchivo, each file in one short transaction once all its tools have run
+// (so that the database is not held while they work).
 class ImportarCP {
 public:
     ImportarCP(Td& d, Prompts& prompts, VistaImportar& vista, const QString& carpetaDatos);
@@ -74,7 +75,30 @@ public:
     int llamadasHerramientas() const { return llamadasHerramientas_; }
 
 private:
+    struct BlancoLeido;
+    struct ArchivoLeido;
+
+    // One file: everything is read first, then written in one short transaction. False
+    // when the file is refused (its message shown); a failure throws.
     bool importarArchivo(const QString& archivo, int indice, int total);
+    // pdfinfo (producer, pages) and pdftotext (holder CUIT, expiry).
+    bool leerDatos(ArchivoLeido& a);
+    bool leerInformacion(ArchivoLeido& a);
+    void leerTexto(ArchivoLeido& a);
+    // The holder of the CUIT, and the question when it is not the current one.
+    bool elegirTitular(ArchivoLeido& a);
+    // Page 1 is cut out and its CEE read; an old-model file is refused. Both pictures of
+    // the page stay in the work folder for its blank.
+    bool leerPrimeraPagina(ArchivoLeido& a);
+    // True when a blank with this CEE is stored already.
+    bool yaImportado(const QString& cee);
+    // The duplicate question when the file's first CEE is stored already.
+    bool confirmarDuplicado(const QString& primerCEE);
+    // Every blank's number and CEE with their pictures, in page order.
+    void leerCodigos(ArchivoLeido& a, int indice, int total);
+    // The batch and its blanks: all of them or nothing.
+    void guardar(const ArchivoLeido& a);
+
     ResultadoComando correr(const QString& programa, const QStringList& argumentos, const QString& carpeta,
                             const QString& archivoSalida = {});
     void extraerPagina(const QString& archivo, int pagina);

@@ -5,6 +5,7 @@
 #include "support/EntornoPrueba.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -82,6 +83,47 @@ private slots:
         QTemporaryDir temporal;
         const ResultadoComando r = GetDosOutput(QStringLiteral("pwd"), {}, temporal.path());
         QCOMPARE(r.salida.trimmed(), QFileInfo(temporal.path()).canonicalFilePath());
+    }
+
+    void GetDosOutput_salidaAArchivo_data()
+    {
+        QTest::addColumn<bool>("escribible");
+        QTest::newRow("archivo escribible") << true;
+        QTest::newRow("carpeta inexistente") << false;
+    }
+    // Standard output goes to the file, replacing what it held; standard error is the
+    // console output. A file that cannot be written is a failure and the program never runs.
+    void GetDosOutput_salidaAArchivo()
+    {
+        QFETCH(bool, escribible);
+        QTemporaryDir temporal;
+        const QString archivo = temporal.filePath(escribible ? QStringLiteral("datos.txt") : QStringLiteral("no/datos.txt"));
+        if (escribible) {
+            QFile viejo(archivo);
+            QVERIFY(viejo.open(QIODevice::WriteOnly));
+            QVERIFY(viejo.write("contenido anterior, más largo que la salida nueva\n") > 0);
+            viejo.close();
+        }
+        const QString corrio = temporal.filePath(QStringLiteral("corrio"));
+        const ResultadoComando r = GetDosOutput(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"), QStringLiteral("touch \"$1\"; echo uno; echo aviso >&2; echo dos; exit 4"),
+             QStringLiteral("sh"), corrio},
+            {}, archivo);
+        QCOMPARE(r.iniciado, escribible);
+        QCOMPARE(QFile::exists(corrio), escribible);
+        if (!escribible) {
+            QVERIFY(r.salida.isEmpty());
+            QVERIFY2(r.error.startsWith(QStringLiteral("No se pudo escribir el archivo ") + archivo + QStringLiteral(": ")),
+                     qPrintable(r.error));
+            QVERIFY(!QFile::exists(archivo));
+            return;
+        }
+        QCOMPARE(r.salida, QStringLiteral("aviso\n"));
+        QCOMPARE(r.codigoSalida, 4);
+        QFile escrito(archivo);
+        QVERIFY(escrito.open(QIODevice::ReadOnly));
+        QCOMPARE(escrito.readAll(), QByteArray("uno\ndos\n"));
     }
 
     void lineaDeComando_citaLoQueTieneBlancos()

@@ -38,6 +38,8 @@ struct VistaPrueba : VistaImportar {
     {
         estados << texto;
         ultimoEstado = texto;
+        if (texto.isEmpty() && !falloLimpiarEstado.isEmpty())
+            throw TolvaError(falloLimpiarEstado);
     }
     void refrescarArchivos() override
     {
@@ -45,7 +47,12 @@ struct VistaPrueba : VistaImportar {
         if (!falloLista.isEmpty())
             throw TolvaError(falloLista);
     }
-    void terminar() override { ++terminados; }
+    void terminar() override
+    {
+        ++terminados;
+        if (!falloTerminar.isEmpty())
+            throw TolvaError(falloTerminar);
+    }
 
     Td& d;
     qint64 titular = -1;
@@ -57,6 +64,8 @@ struct VistaPrueba : VistaImportar {
     QString ultimoEstado = QStringLiteral("(nada)");
     int refrescos = 0;
     QString falloLista;
+    QString falloLimpiarEstado;
+    QString falloTerminar;
     int terminados = 0;
 };
 
@@ -362,6 +371,27 @@ private slots:
         QCOMPARE(c.vista.ultimoEstado, QString());
     }
 
+    void limpiezaFalla_data()
+    {
+        QTest::addColumn<QString>("parte");
+        QTest::newRow("barra de estado") << "estado";
+        QTest::newRow("fin del progreso") << "terminar";
+    }
+    // A part of the clean-up that fails is reported, and the other parts still run.
+    void limpiezaFalla()
+    {
+        QFETCH(QString, parte);
+        Caso c;
+        const QString fallo = QStringLiteral("La ventana principal ya no existe");
+        (parte == "estado" ? c.vista.falloLimpiarEstado : c.vista.falloTerminar) = fallo;
+        QVERIFY(!c.importar({fixture("modificado.pdf")}));
+        QCOMPARE(c.prompts.textos(), (QStringList{kImportarModificado, fallo}));
+        QCOMPARE(c.prompts.registros.last().titulo, QStringLiteral("Error"));
+        QCOMPARE(c.vista.terminados, 1);
+        QVERIFY(c.vista.refrescos >= 1);
+        QCOMPARE(c.trabajo(), QStringList());
+    }
+
     // The first file stays imported, the second is refused, no final message.
     void segundoRechazado()
     {
@@ -547,8 +577,11 @@ private slots:
         }
     }
 
-    // Every tool with its argument vector, in order: both pictures of a blank are cut out
-    // before they are read, so a number that cannot be read still has both conversions run.
+    // Every tool with its argument vector, in order. Page 1 is cut out once: its CEE is
+    // read first (model, duplicate), then its number, from the same pictures; both
+    // pictures are cut out before the number is read, so a number that cannot be read
+    // still has both conversions run. convert is asked for its version once per program
+    // run and path.
     void ordenDeHerramientas()
     {
         QTemporaryDir tmp;
@@ -567,24 +600,82 @@ private slots:
             guion(QStringLiteral("convert"), reales.convert,
                   "case \"$4\" in *-000.pbm) exec " + reales.convert.toUtf8() + " -size 335x40 xc:white \"$5\";; esac\n")};
         const QString pdf = fixture("lote_2_cp.pdf");
-        QVERIFY(!c.importar({pdf}));
-        QCOMPARE(c.lotes(), 0);
-        QCOMPARE(c.prompts.registros.size(), 1);
-        QCOMPARE(c.prompts.registros.at(0).texto,
-                 QStringLiteral("No se pudo importar el archivo %1, página 1: no se pudo leer el código de barras del "
-                                "número de Carta de Porte.\nNo se guardó ningún dato de este archivo y la importación se "
-                                "detuvo.")
-                     .arg(pdf));
-        QFile f(registro);
-        QVERIFY(f.open(QIODevice::ReadOnly));
         const QString w = c.env.carpetaTrabajo();
         const QString cortar000 = QStringLiteral("convert -negate -crop 335x40+0+9 ") + w + "-000.pbm " + w + "000.png";
         const QString cortar001 = QStringLiteral("convert -negate -crop 380x40+0+9 ") + w + "-001.pbm " + w + "001.png";
-        const QString pagina1 = QStringLiteral("pdfimages -f 1 -l 1 %1 %2").arg(pdf, w);
-        QCOMPARE(QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-                 (QStringList{QStringLiteral("convert -version"), QStringLiteral("pdfinfo ") + pdf,
-                              QStringLiteral("pdftotext %1 %2alltext.txt").arg(pdf, w), pagina1, cortar001, pagina1,
-                              cortar000, cortar001}));
+        const QStringList importacion{QStringLiteral("pdfinfo ") + pdf, QStringLiteral("pdftotext %1 %2alltext.txt").arg(pdf, w),
+                                      QStringLiteral("pdfimages -f 1 -l 1 %1 %2").arg(pdf, w), cortar001, cortar000};
+        for (const QStringList& esperado : {QStringList{QStringLiteral("convert -version")} + importacion, importacion}) {
+            QFile::remove(registro);
+            c.prompts.registros.clear();
+            QVERIFY(!c.importar({pdf}));
+            QCOMPARE(c.lotes(), 0);
+            QCOMPARE(c.prompts.registros.size(), 1);
+            QCOMPARE(c.prompts.registros.at(0).texto,
+                     QStringLiteral("No se pudo importar el archivo %1, página 1: no se pudo leer el código de barras del "
+                                    "número de Carta de Porte.\nNo se guardó ningún dato de este archivo y la importación se "
+                                    "detuvo.")
+                         .arg(pdf));
+            QFile f(registro);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts), esperado);
+        }
+    }
+
+    // The tools run before the write transaction: while pdfimages and convert work, another
+    // program can still write to the database.
+    void herramientasSinBloquearLaBase()
+    {
+        QTemporaryDir tmp;
+        Caso c;
+        const QByteArray escribe =
+            "python3 -c 'import sqlite3,sys\n"
+            "c = sqlite3.connect(sys.argv[1], timeout=0, isolation_level=None)\n"
+            "c.execute(\"BEGIN IMMEDIATE\")\n"
+            "c.execute(\"ROLLBACK\")' '" + c.env.archivoBase().toUtf8() + "' || exit 9\n";
+        HerramientasImportar h = HerramientasImportar::buscar();
+        h.pdfimages = escribirGuion(tmp, QStringLiteral("pdfimages"),
+                                    "#!/bin/sh\n" + escribe + "exec " + HerramientasImportar::buscar().pdfimages.toUtf8()
+                                        + " \"$@\"\n");
+        h.convert = escribirGuion(tmp, QStringLiteral("convert"),
+                                  "#!/bin/sh\n" + escribe + "exec " + HerramientasImportar::buscar().convert.toUtf8()
+                                      + " \"$@\"\n");
+        c.herramientas = h;
+        QVERIFY2(c.importar({fixture("lote_2_cp.pdf")}), qPrintable(c.prompts.textos().join(QLatin1Char('\n'))));
+        QCOMPARE(c.lotes(), 1);
+        QCOMPARE(c.blancos(), 2);
+    }
+
+    // A picture that needs no turning is stored as convert wrote it, byte for byte (its
+    // PNG carries the time it was written, so the copies are taken as the import runs).
+    void pngComoLoEscribeConvert()
+    {
+        QTemporaryDir tmp;
+        const QString copias = tmp.filePath(QStringLiteral("copias"));
+        QVERIFY(QDir().mkpath(copias));
+        Caso c;
+        HerramientasImportar h = HerramientasImportar::buscar();
+        h.convert = escribirGuion(tmp, QStringLiteral("convert"),
+                                  "#!/bin/sh\n" + h.convert.toUtf8() + " \"$@\" || exit $?\n"
+                                      "[ -z \"$5\" ] || cp \"$5\" '" + copias.toUtf8() + "/'$(ls '" + copias.toUtf8()
+                                      + "' | wc -l).png\n");
+        c.herramientas = h;
+        QVERIFY(c.importar({fixture("lote_2_negativo.pdf")}));
+        QList<QByteArray> escritos;
+        for (const QString& nombre : QDir(copias).entryList(QDir::Files)) {
+            QFile f(copias + QLatin1Char('/') + nombre);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            escritos << f.readAll();
+        }
+        QList<QByteArray> guardados;
+        QSqlQuery q(c.env.d().adoCP());
+        QVERIFY(q.exec(QStringLiteral("SELECT CPxArchivoImgCP, CPxArchivoImgCEE FROM CPxArchivo")));
+        while (q.next())
+            guardados << q.value(0).toByteArray() << q.value(1).toByteArray();
+        QCOMPARE(guardados.size(), 4);
+        std::sort(escritos.begin(), escritos.end());
+        std::sort(guardados.begin(), guardados.end());
+        QCOMPARE(guardados, escritos);
     }
 
     void malaEntrada_data()
@@ -597,6 +688,7 @@ private slots:
         QTest::newRow("con contraseña") << "clave" << "protegido con contraseña";
         QTest::newRow("sin barras") << "sinbarras" << "página 1: no se pudo leer el código de barras del C.E.E.";
         QTest::newRow("no existe") << "noexiste" << "el archivo no existe.";
+        QTest::newRow("salida de pdfinfo") << "salida" << ": No se pudo escribir el archivo ";
     }
     // Bad files get a clear error naming the file; nothing is written.
     void malaEntrada()
@@ -625,6 +717,11 @@ private slots:
         }
         f.close();
         Caso c;
+        if (caso == "salida") {
+            // The information file cannot be written: that is said, not that the PDF is bad.
+            pdf = fixture("lote_2_cp.pdf");
+            QVERIFY(QDir().mkpath(c.env.carpetaTrabajo() + QStringLiteral("datos.txt")));
+        }
         QVERIFY(!c.importar({pdf}));
         QCOMPARE(c.lotes(), 0);
         QCOMPARE(c.blancos(), 0);
