@@ -2,6 +2,7 @@
 
 #include "data/Carpetas.h"
 #include "data/Comandos.h"
+#include "data/Cuit.h"
 #include "data/CursorEspera.h"
 #include "data/MostrarError.h"
 #include "data/TolvaError.h"
@@ -516,8 +517,8 @@ void ImportarCP::leerTexto(ArchivoLeido& a)
     static const QRegularExpression onceDigitos(QStringLiteral("(?<![0-9])[0-9]{11}(?![0-9])"));
     for (int i = 0; i < std::min<qsizetype>(kLineasTitular, texto.size()); ++i) {
         const QString& linea = texto.at(i);
-        if (onceDigitos.match(linea).hasMatch() && Td::esCUIT(linea))
-            a.cuit = linea.left(2) + QLatin1Char('-') + linea.mid(2, 8) + QLatin1Char('-') + linea.mid(10, 1);
+        if (onceDigitos.match(linea).hasMatch() && Cuit::esCUIT(linea))
+            a.cuit = Cuit::formatear(linea.left(11));
         if (linea.contains(QStringLiteral("Vencimiento:")))
             a.vencimiento = linea.mid(36, 10);
     }
