@@ -9,7 +9,7 @@ PAQUETES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n libgl-dev libsqlite3-dev
   libzbar0 libzip-dev libxlsxwriter-dev
   poppler-utils imagemagick fonts-liberation python3
-  xvfb xauth
+  xvfb xauth valgrind
 )
 
 faltantes=()

@@ -2,10 +2,17 @@
 #include "data/datamodule.h"
 #include "masterdata/AltaTitular.h"
 #include "support/EntornoPrueba.h"
+#include "system/CopiaSeguridad.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sqlite3.h>
+#include <zip.h>
 
 namespace {
 
@@ -20,14 +27,102 @@ QString programa()
     return qEnvironmentVariable("TOLVA_BUILD") + QStringLiteral("/app/tolva");
 }
 
+// A program that runs each order, given as a command line in TOLVA_ENVOLTORIO: the memory
+// checker in the tst_cli_memcheck run of these tests; none otherwise.
+QStringList envoltorio()
+{
+    return QProcess::splitCommand(qEnvironmentVariable("TOLVA_ENVOLTORIO"));
+}
+
 Salida ejecutar(const QStringList& argumentos, const QProcessEnvironment& entorno = QProcessEnvironment::systemEnvironment())
 {
     QProcess proceso;
     proceso.setProcessEnvironment(entorno);
-    proceso.start(programa(), argumentos);
-    proceso.waitForFinished(60000);
-    return {proceso.exitCode(), QString::fromUtf8(proceso.readAllStandardOutput()),
+    const QStringList antes = envoltorio();
+    if (antes.isEmpty())
+        proceso.start(programa(), argumentos);
+    else
+        proceso.start(antes.first(), antes.mid(1) + QStringList{programa()} + argumentos);
+    // A program that hangs or crashes has no exit status of its own: -1 then.
+    const bool termino = proceso.waitForFinished(60000) && proceso.exitStatus() == QProcess::NormalExit;
+    return {termino ? proceso.exitCode() : -1, QString::fromUtf8(proceso.readAllStandardOutput()),
             QString::fromUtf8(proceso.readAllStandardError())};
+}
+
+QByteArray leer(const QString& ruta)
+{
+    QFile archivo(ruta);
+    return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray("<no se pudo leer>");
+}
+
+// Another program's transaction on the database: "EXCLUSIVE" keeps even readers out,
+// "IMMEDIATE" only writers. Released on soltar() or at the end of the scope.
+class Bloqueo {
+public:
+    Bloqueo(const QString& archivo, const QByteArray& modo)
+    {
+        if (modo.isEmpty())
+            return;
+        if (sqlite3_open_v2(QFile::encodeName(archivo).constData(), &base_, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+            tomado_ = sqlite3_exec(base_, ("BEGIN " + modo).constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~Bloqueo() { soltar(); }
+    Bloqueo(const Bloqueo&) = delete;
+    Bloqueo& operator=(const Bloqueo&) = delete;
+
+    bool tomado() const { return tomado_; }
+    bool soltar()
+    {
+        bool bien = true;
+        if (tomado_)
+            bien = sqlite3_exec(base_, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK;
+        tomado_ = false;
+        if (base_)
+            bien = sqlite3_close(base_) == SQLITE_OK && bien;
+        base_ = nullptr;
+        return bien;
+    }
+
+private:
+    sqlite3* base_ = nullptr;
+    bool tomado_ = false;
+};
+
+// The bytes of a zip archive with one entry, written with libzip.
+bool zipConEntrada(const char* nombre, const QByteArray& datos, QByteArray& zip)
+{
+    QTemporaryDir carpeta;
+    const QString ruta = carpeta.filePath(QStringLiteral("copia.zip"));
+    int error = 0;
+    zip_t* archivo = zip_open(QFile::encodeName(ruta).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archivo)
+        return false;
+    zip_source_t* fuente = zip_source_buffer(archivo, datos.constData(), zip_uint64_t(datos.size()), 0);
+    if (!fuente || zip_file_add(archivo, nombre, fuente, 0) < 0) {
+        zip_source_free(fuente);
+        zip_discard(archivo);
+        return false;
+    }
+    if (zip_close(archivo) != 0) {
+        zip_discard(archivo);
+        return false;
+    }
+    zip = leer(ruta);
+    return zip.startsWith("PK");
+}
+
+// Bytes that are no file format at all, the same on every run.
+QByteArray basura(int largo)
+{
+    QByteArray bytes(largo, Qt::Uninitialized);
+    quint32 x = 2463534242u;
+    for (char& b : bytes) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        b = char(x);
+    }
+    return bytes;
 }
 
 } // namespace
@@ -38,6 +133,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(QFile::exists(programa()), qPrintable(QStringLiteral("no está el programa: ") + programa()));
+        const QStringList antes = envoltorio();
+        QVERIFY2(antes.isEmpty() || !QStandardPaths::findExecutable(antes.first()).isEmpty(),
+                 qPrintable(QStringLiteral("no está el programa %1 (TOLVA_ENVOLTORIO); instálelo con ./setup.sh")
+                                .arg(antes.value(0))));
     }
 
     void ayuda_listaLasOrdenes()
@@ -141,6 +240,94 @@ private slots:
         const Salida s = ejecutar({QStringLiteral("lotes")});
         QCOMPARE(s.codigo, 1);
         QCOMPARE(s.err.trimmed(), kMensajeErrorConexion);
+    }
+
+    // Orders that fail, run as the program runs them (a plain QCoreApplication, no
+    // window): status 1, the reason on stderr, and the data exactly as before.
+    void ordenes_fallan_sinEscribirNada_data()
+    {
+        QTest::addColumn<QStringList>("orden");    // %1 is the prepared file
+        QTest::addColumn<QString>("archivo");
+        QTest::addColumn<QByteArray>("contenido");
+        QTest::addColumn<QByteArray>("bloqueo");   // another program's transaction, if any
+        QTest::addColumn<QString>("inicio");       // of stderr; %1 is the prepared file
+        QTest::addColumn<QString>("fin");
+        QTest::addColumn<bool>("textoAjeno");      // a tool's or driver's text may stand between them
+
+        const QStringList importar{"importar", "--titular", "AGROPECUARIA DE PRUEBA S.A.", "%1"};
+        const QString noEsPdf = QStringLiteral(
+            "No se pudo importar el archivo %1: no es un PDF que se pueda leer (dañado, incompleto o protegido con "
+            "contraseña).");
+        const QString nadaGuardado =
+            QStringLiteral("\nNo se guardó ningún dato de este archivo y la importación se detuvo.");
+        QTest::newRow("importar un archivo vacío") << importar << "vacío.pdf" << QByteArray() << QByteArray()
+                                                   << noEsPdf << nadaGuardado << true;
+        const QByteArray pdf = leer(carpetaFixtures() + QStringLiteral("/lote_2_cp.pdf"));
+        QVERIFY(pdf.startsWith("%PDF"));
+        QTest::newRow("importar un PDF truncado") << importar << "lote truncado.pdf" << pdf.left(pdf.size() / 2)
+                                                  << QByteArray() << noEsPdf << nadaGuardado << true;
+
+        const QStringList recuperar{"recuperar", "--si", "%1"};
+        const QString preguntas = kPreguntaRecuperar + QStringLiteral(" Sí\n") + kPreguntaConfirmaRecuperar
+            + QStringLiteral(" Sí\n");
+        QTest::newRow("recuperar bytes sin formato") << recuperar << "basura.tolva" << QByteArray("PK\x03\x04") + basura(4096)
+                                                     << QByteArray() << preguntas << kCopiaNoValida << false;
+        QByteArray sinBase;
+        QVERIFY(zipConEntrada("otro.mdb", basura(1000), sinBase));
+        QTest::newRow("recuperar un zip sin cp.mdb") << recuperar << "sin base.tolva" << sinBase << QByteArray()
+                                                     << preguntas << kCopiaNoValida << false;
+
+        const QStringList titular{"titular-nuevo", "--razon-social", "PEREZ JUAN CARLOS", "--cuit", "20-28456788-9"};
+        QTest::newRow("base tomada por otro programa") << titular << QString() << QByteArray() << QByteArray("EXCLUSIVE")
+                                                       << kMensajeErrorConexion << QString() << false;
+        QTest::newRow("base en escritura por otro programa")
+            << titular << QString() << QByteArray() << QByteArray("IMMEDIATE")
+            << QStringLiteral("Error de base de datos: database is locked") << QString() << true;
+    }
+    void ordenes_fallan_sinEscribirNada()
+    {
+        QFETCH(QStringList, orden);
+        QFETCH(QString, archivo);
+        QFETCH(QByteArray, contenido);
+        QFETCH(QByteArray, bloqueo);
+        QFETCH(QString, inicio);
+        QFETCH(QString, fin);
+        QFETCH(bool, textoAjeno);
+        EntornoPrueba e;
+        const Salida alta = ejecutar({QStringLiteral("titular-nuevo"), QStringLiteral("--razon-social"),
+                                      QStringLiteral("AGROPECUARIA DE PRUEBA S.A."), QStringLiteral("--cuit"),
+                                      QStringLiteral("30712345671")});
+        QCOMPARE(alta.codigo, 0);
+
+        QTemporaryDir carpeta;
+        const QString ruta = carpeta.filePath(archivo);
+        if (!archivo.isEmpty()) {
+            QFile f(ruta);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(contenido), contenido.size());
+            QVERIFY(f.flush());
+        }
+        for (QString& argumento : orden)
+            argumento.replace(QStringLiteral("%1"), ruta);
+        inicio.replace(QStringLiteral("%1"), ruta);
+        const QByteArray antes = leer(e.archivoBase());
+
+        Bloqueo otro(e.archivoBase(), bloqueo);
+        QCOMPARE(otro.tomado(), !bloqueo.isEmpty());
+        const Salida s = ejecutar(orden);
+        QVERIFY(otro.soltar());
+
+        QVERIFY2(s.codigo == 1, qPrintable(QStringLiteral("estado %1; stderr:\n%2").arg(s.codigo).arg(s.err)));
+        const QString err = s.err.trimmed();
+        if (textoAjeno) {
+            QVERIFY2(err.startsWith(inicio) && err.endsWith(fin), qPrintable(err));
+        } else {
+            QCOMPARE(err, inicio + fin);
+        }
+        QVERIFY(leer(e.archivoBase()) == antes);
+        QCOMPARE(QDir(e.carpetaDatos() + QStringLiteral("ADODB")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("cp.mdb")});
+        QCOMPARE(QDir(e.carpetaTrabajo()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void sinAPPDATA_usaLaCarpetaDelUsuario()
