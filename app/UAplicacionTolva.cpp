@@ -1,5 +1,6 @@
 #include "app/UAplicacionTolva.h"
 
+#include "app/UAccion.h"
 #include "data/MostrarError.h"
 #include "data/Prompts.h"
 #include "data/TolvaError.h"
@@ -21,19 +22,45 @@ void AplicacionTolva::prepararVentanas()
     setFont(QFont(QStringLiteral("Arial"), 8));
 }
 
-bool AplicacionTolva::notify(QObject* receptor, QEvent* evento)
+namespace {
+
+// The text of a failure; empty when the work ended normally.
+QString fallaDe(const std::function<void()>& trabajo)
 {
-    QString texto;
     try {
-        return QApplication::notify(receptor, evento);
+        trabajo();
     } catch (const TolvaError& error) {
-        texto = error.texto();
+        return error.texto();
     } catch (const std::exception& error) {
-        texto = QStringLiteral("Error inesperado: %1").arg(QString::fromLocal8Bit(error.what()));
+        return QStringLiteral("Error inesperado: %1").arg(QString::fromLocal8Bit(error.what()));
     }
-    if (prompts_)
-        mostrarError(*prompts_, texto);
+    return {};
+}
+
+} // namespace
+
+void AplicacionTolva::mostrarFalla(const QString& texto)
+{
+    auto* aplicacion = qobject_cast<AplicacionTolva*>(QCoreApplication::instance());
+    if (aplicacion && aplicacion->prompts_)
+        mostrarError(*aplicacion->prompts_, texto);
     else
         qWarning("%s", qPrintable(texto));
+}
+
+bool AplicacionTolva::notify(QObject* receptor, QEvent* evento)
+{
+    bool resultado = false;
+    const QString texto = fallaDe([&] { resultado = QApplication::notify(receptor, evento); });
+    if (texto.isEmpty())
+        return resultado;
+    mostrarFalla(texto);
     return false;
+}
+
+void ejecutarAccion(const std::function<void()>& accion)
+{
+    const QString texto = fallaDe(accion);
+    if (!texto.isEmpty())
+        AplicacionTolva::mostrarFalla(texto);
 }

@@ -1,5 +1,6 @@
 #include "app/UMain.h"
 
+#include "app/UAccion.h"
 #include "app/Arranque.h"
 #include "app/ListaArchivos.h"
 #include "app/Servidor.h"
@@ -108,11 +109,11 @@ void TFMain::construirVentana()
     stStatus->addWidget(lblEstado, 1);
     setStatusBar(stStatus);
 
-    connect(cmbTitulares, &QComboBox::currentIndexChanged, this, &TFMain::cmbTitularesChange);
-    connect(cmbVer, &QComboBox::currentIndexChanged, this, &TFMain::cmbTitularesChange);
-    connect(butImportar, &QPushButton::clicked, this, &TFMain::butImportarClick);
-    connect(butEliminar, &QPushButton::clicked, this, &TFMain::butEliminarClick);
-    connect(butSistema, &QPushButton::clicked, this, [this] { butSistemaClick(); });
+    connect(cmbTitulares, &QComboBox::currentIndexChanged, this, accion(this, &TFMain::cmbTitularesChange));
+    connect(cmbVer, &QComboBox::currentIndexChanged, this, accion(this, &TFMain::cmbTitularesChange));
+    connect(butImportar, &QPushButton::clicked, this, accion(this, &TFMain::butImportarClick));
+    connect(butEliminar, &QPushButton::clicked, this, accion(this, &TFMain::butEliminarClick));
+    connect(butSistema, &QPushButton::clicked, this, accion([this] { butSistemaClick(); }));
     // The batch stays remembered while the connection is closed (backup, restore), when
     // the grid has no selection for a moment.
     connect(dbgArchivos->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {

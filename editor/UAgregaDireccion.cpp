@@ -1,5 +1,6 @@
 #include "editor/UAgregaDireccion.h"
 
+#include "app/UAccion.h"
 #include "data/UCargaCombo.h"
 #include "data/UDialogo.h"
 #include "data/Prompts.h"
@@ -73,8 +74,8 @@ TFAgregaDireccion::TFAgregaDireccion(Td& d, Prompts& prompts, QWidget* padre)
     setFixedSize(QSize(434, 178).expandedTo(sizeHint()));
 
     localidades_ = std::make_unique<ListaConAgregar>(Localidades::lista(d_, prompts_, cmbLocalidad, this));
-    connect(cmbLocalidad, &QComboBox::activated, this, &TFAgregaDireccion::cmbLocalidadCloseUp);
-    connect(butAceptar, &QPushButton::clicked, this, &TFAgregaDireccion::butAceptarClick);
+    connect(cmbLocalidad, &QComboBox::activated, this, accion(this, &TFAgregaDireccion::cmbLocalidadCloseUp));
+    connect(butAceptar, &QPushButton::clicked, this, accion(this, &TFAgregaDireccion::butAceptarClick));
     connect(butCancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -88,7 +89,7 @@ void TFAgregaDireccion::showEvent(QShowEvent* evento)
 {
     if (!mostrado_) {
         mostrado_ = true;
-        FormShow();
+        ejecutarAccion([this] { FormShow(); });
     }
     QDialog::showEvent(evento);
 }

@@ -1,5 +1,6 @@
 #include "editor/UAgregaItem.h"
 
+#include "app/UAccion.h"
 #include "data/Cuit.h"
 #include "data/UCuitEdicion.h"
 #include "data/UDialogo.h"
@@ -75,8 +76,8 @@ TFAgregaItem::TFAgregaItem(Prompts& prompts, QWidget* padre)
     mostrarCamion(false);
     setFixedSize(QSize(416, 143).expandedTo(sizeHint()));
 
-    connect(chkSinCUIT, &QCheckBox::toggled, this, &TFAgregaItem::chkSinCUITClick);
-    connect(butAceptar, &QPushButton::clicked, this, &TFAgregaItem::butAceptarClick);
+    connect(chkSinCUIT, &QCheckBox::toggled, this, accion(this, &TFAgregaItem::chkSinCUITClick));
+    connect(butAceptar, &QPushButton::clicked, this, accion(this, &TFAgregaItem::butAceptarClick));
     connect(butCancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
 

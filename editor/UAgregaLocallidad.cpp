@@ -1,5 +1,6 @@
 #include "editor/UAgregaLocallidad.h"
 
+#include "app/UAccion.h"
 #include "data/UCargaCombo.h"
 #include "data/UDialogo.h"
 #include "data/Prompts.h"
@@ -62,9 +63,9 @@ TFAgregaLocalidad::TFAgregaLocalidad(Td& d, Prompts& prompts, QWidget* padre)
     disponerDialogo(this, campos, butAceptar, butCancelar);
     setFixedSize(QSize(430, 156).expandedTo(sizeHint()));
 
-    connect(cmbProvincia, &QComboBox::currentIndexChanged, this, &TFAgregaLocalidad::cmbProvinciaChange);
-    connect(cmbProvincia, &QComboBox::activated, this, &TFAgregaLocalidad::cmbProvinciaChange);
-    connect(butAceptar, &QPushButton::clicked, this, &TFAgregaLocalidad::butAceptarClick);
+    connect(cmbProvincia, &QComboBox::currentIndexChanged, this, accion(this, &TFAgregaLocalidad::cmbProvinciaChange));
+    connect(cmbProvincia, &QComboBox::activated, this, accion(this, &TFAgregaLocalidad::cmbProvinciaChange));
+    connect(butAceptar, &QPushButton::clicked, this, accion(this, &TFAgregaLocalidad::butAceptarClick));
     connect(butCancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -72,7 +73,7 @@ void TFAgregaLocalidad::showEvent(QShowEvent* evento)
 {
     if (!mostrado_) {
         mostrado_ = true;
-        FormShow();
+        ejecutarAccion([this] { FormShow(); });
     }
     QDialog::showEvent(evento);
 }

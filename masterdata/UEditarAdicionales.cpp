@@ -1,5 +1,6 @@
 #include "masterdata/UEditarAdicionales.h"
 
+#include "app/UAccion.h"
 #include "data/UDialogo.h"
 
 #include <QComboBox>
@@ -46,7 +47,7 @@ TFEditarAdicionales::TFEditarAdicionales(Td& d, Prompts& prompts, QWidget* padre
     setFixedSize(QSize(427, 157).expandedTo(sizeHint()));
 
     localidad_ = std::make_unique<SelectorLocalidad>(d, prompts, this, cmbLocalidad, lblLocalidadID, edtProvincia);
-    connect(cmbLocalidad, &QComboBox::currentIndexChanged, this, &TFEditarAdicionales::cmbLocalidadCloseUp);
+    connect(cmbLocalidad, &QComboBox::currentIndexChanged, this, accion(this, &TFEditarAdicionales::cmbLocalidadCloseUp));
     connect(butAceptar, &QPushButton::clicked, this, &QDialog::accept);
     connect(butCancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -55,7 +56,7 @@ TFEditarAdicionales::~TFEditarAdicionales() = default;
 
 void TFEditarAdicionales::showEvent(QShowEvent* evento)
 {
-    FormShow();
+    ejecutarAccion([this] { FormShow(); });
     QDialog::showEvent(evento);
 }
 

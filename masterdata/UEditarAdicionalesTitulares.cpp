@@ -1,5 +1,6 @@
 #include "masterdata/UEditarAdicionalesTitulares.h"
 
+#include "app/UAccion.h"
 #include "data/UDialogo.h"
 #include "masterdata/UEditarAdicionales.h"
 
@@ -56,9 +57,10 @@ TFEditarAdicionalesTitulares::TFEditarAdicionalesTitulares(Td& d, Prompts& promp
 
     real_ = std::make_unique<SelectorLocalidad>(d, prompts, this, cmbLocalidad, lblLocalidadID, edtProvincia);
     legal_ = std::make_unique<SelectorLocalidad>(d, prompts, this, cmbLocalidadDL, lblLocalidadDLID, edtProvinciaDL);
-    connect(cmbLocalidad, &QComboBox::currentIndexChanged, this, &TFEditarAdicionalesTitulares::cmbLocalidadCloseUp);
+    connect(cmbLocalidad, &QComboBox::currentIndexChanged, this,
+            accion(this, &TFEditarAdicionalesTitulares::cmbLocalidadCloseUp));
     connect(cmbLocalidadDL, &QComboBox::currentIndexChanged, this,
-            &TFEditarAdicionalesTitulares::cmbLocalidadDLCloseUp);
+            accion(this, &TFEditarAdicionalesTitulares::cmbLocalidadDLCloseUp));
     connect(butAceptar, &QPushButton::clicked, this, &QDialog::accept);
     connect(butCancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -67,7 +69,7 @@ TFEditarAdicionalesTitulares::~TFEditarAdicionalesTitulares() = default;
 
 void TFEditarAdicionalesTitulares::showEvent(QShowEvent* evento)
 {
-    FormShow();
+    ejecutarAccion([this] { FormShow(); });
     QDialog::showEvent(evento);
 }
 

@@ -1,5 +1,6 @@
 #include "masterdata/UNuevoTitular.h"
 
+#include "app/UAccion.h"
 #include "data/Cuit.h"
 #include "data/UCuitEdicion.h"
 #include "data/UDialogo.h"
@@ -22,7 +23,7 @@ TFNuevoTitular::TFNuevoTitular(Prompts& prompts, QWidget* padre)
     butAceptar = new QPushButton(QStringLiteral("Aceptar"));
     butCancelar = new QPushButton(QStringLiteral("Cancelar"));
     butAceptar->setDefault(true);
-    connect(butAceptar, &QPushButton::clicked, this, &TFNuevoTitular::butAceptarClick);
+    connect(butAceptar, &QPushButton::clicked, this, accion(this, &TFNuevoTitular::butAceptarClick));
     connect(butCancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* campos = new QFormLayout;

@@ -1,5 +1,6 @@
 #include "masterdata/UTabla.h"
 
+#include "app/UAccion.h"
 #include "app/UPrincipal.h"
 #include "data/Prompts.h"
 #include "data/datamodule.h"
@@ -100,9 +101,9 @@ TFTabla::TFTabla(Principal& principal, QWidget* padre)
     butModificar = agregarBoton(QStringLiteral("Modificar"));
     butAgregar = agregarBoton(QStringLiteral("Agregar"));
     butEliminar = agregarBoton(QStringLiteral("Eliminar"));
-    connect(butModificar, &QPushButton::clicked, this, [this] { butModificarClick(); });
-    connect(butAgregar, &QPushButton::clicked, this, [this] { butAgregarClick(); });
-    connect(butEliminar, &QPushButton::clicked, this, [this] { butEliminarClick(); });
+    connect(butModificar, &QPushButton::clicked, this, accion([this] { butModificarClick(); }));
+    connect(butAgregar, &QPushButton::clicked, this, accion([this] { butAgregarClick(); }));
+    connect(butEliminar, &QPushButton::clicked, this, accion([this] { butEliminarClick(); }));
 }
 
 void TFTabla::abrirGrilla()

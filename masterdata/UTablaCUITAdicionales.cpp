@@ -1,5 +1,6 @@
 #include "masterdata/UTablaCUITAdicionales.h"
 
+#include "app/UAccion.h"
 #include "data/Prompts.h"
 #include "data/datamodule.h"
 #include "masterdata/TablasMaestras.h"
@@ -21,7 +22,7 @@ TFTablaCUITAdicionales::TFTablaCUITAdicionales(Principal& principal, QWidget* pa
 {
     butEditarAdicionales = new QPushButton(QStringLiteral("Editar datos adicionales"));
     static_cast<QHBoxLayout*>(Panel1->layout())->addWidget(butEditarAdicionales);
-    connect(butEditarAdicionales, &QPushButton::clicked, this, &TFTablaCUITAdicionales::butEditarAdicionalesClick);
+    connect(butEditarAdicionales, &QPushButton::clicked, this, accion(this, &TFTablaCUITAdicionales::butEditarAdicionalesClick));
 }
 
 void TFTablaCUITAdicionales::butEditarAdicionalesClick()

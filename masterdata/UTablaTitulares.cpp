@@ -1,5 +1,6 @@
 #include "masterdata/UTablaTitulares.h"
 
+#include "app/UAccion.h"
 #include "app/UPrincipal.h"
 #include "data/CursorEspera.h"
 #include "data/Prompts.h"
@@ -29,8 +30,8 @@ TFTablaTitulares::TFTablaTitulares(Principal& principal, QWidget* padre)
                     {QStringLiteral("TitularTelefono"), QStringLiteral("Teléfono"), 120, adicionales}},
                    QSize(872, 361));
 
-    connect(Button2, &QPushButton::clicked, this, &TFTablaTitulares::Button2Click);
-    connect(butEditarAdicionales, &QPushButton::clicked, this, &TFTablaTitulares::butEditarAdicionalesClick);
+    connect(Button2, &QPushButton::clicked, this, accion(this, &TFTablaTitulares::Button2Click));
+    connect(butEditarAdicionales, &QPushButton::clicked, this, accion(this, &TFTablaTitulares::butEditarAdicionalesClick));
 }
 
 void TFTablaTitulares::abrirGrilla()

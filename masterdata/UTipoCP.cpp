@@ -1,5 +1,6 @@
 #include "masterdata/UTipoCP.h"
 
+#include "app/UAccion.h"
 #include "data/Prompts.h"
 
 #include <QCloseEvent>
@@ -46,8 +47,8 @@ TFTipoCP::TFTipoCP(Prompts& prompts, QWidget* padre)
         boton->setFont(f);
         boton->setAutoDefault(false);
     }
-    connect(butNo, &QPushButton::clicked, this, [this] { responder(QDialog::Rejected); });
-    connect(butSi, &QPushButton::clicked, this, [this] { responder(QDialog::Accepted); });
+    connect(butNo, &QPushButton::clicked, this, accion([this] { responder(QDialog::Rejected); }));
+    connect(butSi, &QPushButton::clicked, this, accion([this] { responder(QDialog::Accepted); }));
 
     auto* imagenes = new QHBoxLayout;
     imagenes->addWidget(imagenNormal);

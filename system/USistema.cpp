@@ -1,5 +1,6 @@
 #include "system/USistema.h"
 
+#include "app/UAccion.h"
 #include "app/Servidor.h"
 #include "app/UPrincipal.h"
 #include "data/Estado.h"
@@ -71,15 +72,15 @@ TFSistema::TFSistema(Principal& principal, QWidget* padre)
                                               [this] { return principal_.reconectar(); });
     copia_->setOcupado([this](bool visible) { mostrarProgreso(visible); });
 
-    connect(cmbDPI, &QComboBox::currentIndexChanged, this, &TFSistema::cmbDPIChange);
-    connect(butRegistrar, &QPushButton::clicked, this, &TFSistema::butRegistrarClick);
-    connect(Button1, &QPushButton::clicked, this, &TFSistema::Button1Click);
-    connect(Button5, &QPushButton::clicked, this, &TFSistema::Button5Click);
-    connect(butGuardar, &QPushButton::clicked, this, &TFSistema::butGuardarClick);
-    connect(butRecuperar, &QPushButton::clicked, this, &TFSistema::butRecuperarClick);
-    connect(butAcerca, &QPushButton::clicked, this, &TFSistema::butAcercaClick);
-    connect(butServidor, &QPushButton::clicked, this, &TFSistema::butServidorClick);
-    connect(botUSUARIOS, &QPushButton::clicked, this, &TFSistema::botUSUARIOSClick);
+    connect(cmbDPI, &QComboBox::currentIndexChanged, this, accion(this, &TFSistema::cmbDPIChange));
+    connect(butRegistrar, &QPushButton::clicked, this, accion(this, &TFSistema::butRegistrarClick));
+    connect(Button1, &QPushButton::clicked, this, accion(this, &TFSistema::Button1Click));
+    connect(Button5, &QPushButton::clicked, this, accion(this, &TFSistema::Button5Click));
+    connect(butGuardar, &QPushButton::clicked, this, accion(this, &TFSistema::butGuardarClick));
+    connect(butRecuperar, &QPushButton::clicked, this, accion(this, &TFSistema::butRecuperarClick));
+    connect(butAcerca, &QPushButton::clicked, this, accion(this, &TFSistema::butAcercaClick));
+    connect(butServidor, &QPushButton::clicked, this, accion(this, &TFSistema::butServidorClick));
+    connect(botUSUARIOS, &QPushButton::clicked, this, accion(this, &TFSistema::botUSUARIOSClick));
     connect(Button4, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -90,7 +91,7 @@ void TFSistema::showEvent(QShowEvent* evento)
     QDialog::showEvent(evento);
     if (!mostrada_) {
         mostrada_ = true;
-        FormShow();
+        ejecutarAccion([this] { FormShow(); });
     }
 }
 

@@ -1,5 +1,6 @@
 #include "system/UUsuarios.h"
 
+#include "app/UAccion.h"
 #include "data/UGrilla.h"
 #include "data/Prompts.h"
 #include "data/datamodule.h"
@@ -83,11 +84,11 @@ TFUsuarios::TFUsuarios(Td& d, Prompts& prompts, QWidget* padre)
     for (QWidget* control : findChildren<QWidget*>())
         control->installEventFilter(this);
 
-    connect(botALTA, &QPushButton::clicked, this, &TFUsuarios::botALTAClick);
-    connect(botBAJA, &QPushButton::clicked, this, &TFUsuarios::botBAJAClick);
-    connect(botMODIF, &QPushButton::clicked, this, &TFUsuarios::botMODIFClick);
-    connect(gridUSUARIOS, &QTableView::clicked, this, &TFUsuarios::gridUSUARIOSCellClick);
-    connect(gridUSUARIOS, &QTableView::doubleClicked, this, &TFUsuarios::gridUSUARIOSDblClick);
+    connect(botALTA, &QPushButton::clicked, this, accion(this, &TFUsuarios::botALTAClick));
+    connect(botBAJA, &QPushButton::clicked, this, accion(this, &TFUsuarios::botBAJAClick));
+    connect(botMODIF, &QPushButton::clicked, this, accion(this, &TFUsuarios::botMODIFClick));
+    connect(gridUSUARIOS, &QTableView::clicked, this, accion(this, &TFUsuarios::gridUSUARIOSCellClick));
+    connect(gridUSUARIOS, &QTableView::doubleClicked, this, accion(this, &TFUsuarios::gridUSUARIOSDblClick));
 }
 
 void TFUsuarios::showEvent(QShowEvent* evento)
@@ -95,7 +96,7 @@ void TFUsuarios::showEvent(QShowEvent* evento)
     QDialog::showEvent(evento);
     if (!mostrada_) {
         mostrada_ = true;
-        FormShow();
+        ejecutarAccion([this] { FormShow(); });
     }
 }
 
