@@ -2,10 +2,13 @@
 #include "data/Estado.h"
 #include "data/TolvaError.h"
 #include "data/datamodule.h"
+#include "system/CopiaSeguridad.h"
 #include "support/EntornoPrueba.h"
 #include "support/PromptsGuion.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -191,6 +194,105 @@ private slots:
         QVERIFY2(e.d().motivoFalla().contains(QStringLiteral("not a database")), qPrintable(e.d().motivoFalla()));
         // The file is left as it was.
         QCOMPARE(QFileInfo(e.archivoBase()).size(), qint64(4096));
+    }
+
+    // Another program's database with tables named like Tolva's is not changed: the
+    // connection message, and the file byte for byte as it was.
+    void conectar_baseAjenaNoSeModifica()
+    {
+        EntornoPrueba e;
+        e.d().desconectar();
+        QFile::remove(e.archivoBase());
+        {
+            QSqlDatabase ajena = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ajena"));
+            ajena.setDatabaseName(e.archivoBase());
+            QVERIFY(ajena.open());
+            QSqlQuery q(ajena);
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE CP (Codigo TEXT, Precio REAL)")));
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE CPxArchivo (Codigo TEXT, Cantidad INTEGER)")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO CP VALUES ('A1', 2.5)")));
+            ajena.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("ajena"));
+        QFile archivo(e.archivoBase());
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        const QByteArray antes = archivo.readAll();
+        archivo.close();
+
+        PromptsGuion prompts;
+        QVERIFY(!e.d().ConectarBase(e.carpetaDatos(), prompts));
+        QCOMPARE(prompts.textos(), QStringList{kMensajeErrorConexion});
+        QVERIFY(archivo.open(QIODevice::ReadOnly));
+        QVERIFY(archivo.readAll() == antes);
+    }
+
+    // A restore checks the whole schema: every table with its columns. All of Tolva's table
+    // names with other columns are not a Tolva database; an older Tolva schema (without
+    // the columns the upgrade adds) is.
+    void esBaseTolva_mideTablasYColumnas()
+    {
+        EntornoPrueba e;
+        const QString solaNombres = e.carpetaDatos() + QStringLiteral("nombres.mdb");
+        {
+            QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("nombres"));
+            base.setDatabaseName(solaNombres);
+            QVERIFY(base.open());
+            for (const TablaEsquema& t : Esquema::tablas())
+                QVERIFY(QSqlQuery(base).exec(QStringLiteral("CREATE TABLE %1 (Otra INTEGER)").arg(t.nombre)));
+            base.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("nombres"));
+        QVERIFY(!CopiaSeguridad::esBaseTolva(solaNombres));
+
+        quitarColumnas(e, QStringLiteral("CPxArchivo"), kColumnasNuevas);
+        quitarColumnas(e, QStringLiteral("CP"), {QStringLiteral("CPTarifaReferencia")});
+        e.d().desconectar();
+        QVERIFY(CopiaSeguridad::esBaseTolva(e.archivoBase()));
+        e.conectar();
+        e.d().ejecutar(QStringLiteral("ALTER TABLE Titulares DROP COLUMN TitularTelefono"));
+        e.d().desconectar();
+        QVERIFY(!CopiaSeguridad::esBaseTolva(e.archivoBase()));
+    }
+
+    // Two programs that start together on a new data folder both end up on one database,
+    // with both holders in it: the database is made complete under a name of its own and put
+    // in place only where none is yet, and a program never deletes a database it did not make.
+    void dosPrimerosArranques_compartenUnaBase()
+    {
+        const QString tolva = qEnvironmentVariable("TOLVA_BUILD") + QStringLiteral("/app/tolva");
+        QVERIFY2(QFile::exists(tolva), qPrintable(tolva));
+        for (int vuelta = 0; vuelta < 8; ++vuelta) {
+            QTemporaryDir carpeta;
+            QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+            entorno.insert(QStringLiteral("APPDATA"), carpeta.path());
+            QProcess uno;
+            QProcess dos;
+            for (auto [proceso, nombre, cuit] : {std::tuple{&uno, "UNO S.A.", "30712345671"},
+                                                 std::tuple{&dos, "DOS S.A.", "20123456786"}}) {
+                proceso->setProcessEnvironment(entorno);
+                proceso->start(tolva, {QStringLiteral("titular-nuevo"), QStringLiteral("--razon-social"),
+                                       QString::fromLatin1(nombre), QStringLiteral("--cuit"), QString::fromLatin1(cuit)});
+            }
+            for (QProcess* proceso : {&uno, &dos}) {
+                QVERIFY(proceso->waitForFinished(60000));
+                QVERIFY2(proceso->exitCode() == 0, proceso->readAllStandardError().constData());
+            }
+            const QString base = carpeta.path() + QStringLiteral("/Tolva/ADODB/cp.mdb");
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("carrera"));
+            db.setDatabaseName(base);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM Titulares")));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toInt(), 2);
+            q = QSqlQuery();
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("carrera"));
+            // Nothing of the other program's attempt is left beside the database.
+            QCOMPARE(QDir(carpeta.path() + QStringLiteral("/Tolva/ADODB")).entryList(QDir::Files),
+                     QStringList{QStringLiteral("cp.mdb")});
+        }
     }
 
     void conectar_baseDeSoloLectura()
