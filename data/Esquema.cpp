@@ -186,6 +186,17 @@ void ejecutarTodo(QSqlDatabase& base, const std::function<void()>& sentencias)
     }
 }
 
+// Whether the upgrade adds this column to an older database.
+bool esColumnaNueva(const QString& tabla, const QString& columna)
+{
+    if (tabla == QStringLiteral("CP"))
+        return columna == QStringLiteral("CPTarifaReferencia");
+    if (tabla != QStringLiteral("CPxArchivo"))
+        return false;
+    return std::any_of(std::begin(kColumnasNuevasCPxArchivo), std::end(kColumnasNuevasCPxArchivo),
+                       [&](const char* nueva) { return columna == QLatin1String(nueva); });
+}
+
 const TablaEsquema& tabla(const QString& nombre)
 {
     for (const TablaEsquema& t : Esquema::tablas())
@@ -280,13 +291,20 @@ bool esBaseTolva(QSqlDatabase& base, const Motor& motor)
             continue;
         if (!presentes->contains(t.nombre, Qt::CaseInsensitive))
             return false;
+        // Every column but those that the upgrade adds to an older database.
+        const QStringList columnasPresentes = columnas(base, t.nombre);
+        for (const ColumnaEsquema& columna : t.columnas)
+            if (!columnasPresentes.contains(columna.nombre, Qt::CaseInsensitive) && !esColumnaNueva(t.nombre, columna.nombre))
+                return false;
     }
     return true;
 }
 
 void actualizar(QSqlDatabase& base, const Motor& motor)
 {
-    if (columnas(base, QStringLiteral("CPxArchivo")).isEmpty() || columnas(base, QStringLiteral("CP")).isEmpty())
+    // Only a database that is recognisably Tolva's is changed; another program's file
+    // with a table of the same name stays as it is.
+    if (!esBaseTolva(base, motor))
         throw TolvaError(QStringLiteral("La base de datos no tiene las tablas de Tolva."));
     ejecutarTodo(base, [&] {
         if (!tieneColumna(base, QStringLiteral("CPxArchivo"), QStringLiteral("CPxArchivoCP"))) {

@@ -63,6 +63,10 @@ public:
         virtual ~Retencion() = default;
     };
     virtual std::unique_ptr<Retencion> retenerArchivo(const QString& archivo) const = 0;
+    // Puts a complete new database file at the database's place in one step, only when no
+    // file is there yet; when one is, the new file is left where it is and nothing is
+    // changed. Throws TolvaError on any other failure.
+    virtual void colocarSiNoExiste(const QString& nuevo, const QString& base) const = 0;
     // Moves a checked database file over the database in one step.
     virtual void reemplazarArchivo(const QString& nuevo, const QString& base) const = 0;
 };

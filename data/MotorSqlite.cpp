@@ -11,11 +11,15 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace {
@@ -202,6 +206,21 @@ public:
 #endif
         if (!hecho)
             throw TolvaError(QStringLiteral("No se pudo reemplazar la base de datos %1.").arg(base));
+    }
+
+    void colocarSiNoExiste(const QString& nuevo, const QString& base) const override
+    {
+#ifdef Q_OS_WIN
+        const bool hecho = MoveFileExW(reinterpret_cast<LPCWSTR>(nuevo.utf16()), reinterpret_cast<LPCWSTR>(base.utf16()),
+                                       MOVEFILE_WRITE_THROUGH);
+        if (!hecho && GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS)
+            throw TolvaError(QStringLiteral("No se pudo crear la base de datos %1.").arg(base));
+#else
+        // A hard link fails when the name exists: creating the name is the one atomic step.
+        if (::link(QFile::encodeName(nuevo).constData(), QFile::encodeName(base).constData()) != 0 && errno != EEXIST)
+            throw TolvaError(QStringLiteral("No se pudo crear la base de datos %1: %2")
+                                 .arg(base, QString::fromLocal8Bit(std::strerror(errno))));
+#endif
     }
 
 private:

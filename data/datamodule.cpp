@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QStringConverter>
 #include <QTextStream>
+#include <QScopeGuard>
 #include <QUuid>
 
 
@@ -73,25 +74,41 @@ void Td::conectar(const QString& carpetaDatos)
     desconectar();
     carpetaDatos_ = carpetaDatos;
     archivoBase_ = archivo;
-    const bool crear = !QFileInfo::exists(archivo);
-    if (crear)
-        Carpetas::asegurar(QFileInfo(archivo).absolutePath());
+    if (!QFileInfo::exists(archivo))
+        crearBase(archivo);
     try {
-        abrirArchivo(archivo, crear);
+        adoCP_ = motor_.abrir(nombreConexion_, archivo);
+        ActualizarEsquema();
     } catch (...) {
+        // The file stays as it is: it may hold another program's work.
         desconectar();
-        if (crear)
-            QFile::remove(archivo);
         throw;
     }
 }
 
-void Td::abrirArchivo(const QString& archivo, bool crear)
+void Td::crearBase(const QString& archivo)
 {
-    adoCP_ = motor_.abrir(nombreConexion_, archivo);
-    if (crear)
-        Esquema::crear(adoCP_, motor_);
-    ActualizarEsquema();
+    // The new database is made complete under a name of its own and only then put in
+    // place, and only where no file is yet: another program starting at the same moment
+    // may have put its own there first, and that one is kept.
+    Carpetas::asegurar(QFileInfo(archivo).absolutePath());
+    const QString nueva = archivo + QStringLiteral(".nueva-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString conexion = nombreConexion_ + QStringLiteral("-nueva");
+    try {
+        {
+            QSqlDatabase base = motor_.abrir(conexion, nueva);
+            const auto cerrar = qScopeGuard([&] { base.close(); });
+            Esquema::crear(base, motor_);
+            Esquema::actualizar(base, motor_);
+        }
+        QSqlDatabase::removeDatabase(conexion);
+        motor_.colocarSiNoExiste(nueva, archivo);
+    } catch (...) {
+        QSqlDatabase::removeDatabase(conexion);
+        QFile::remove(nueva);
+        throw;
+    }
+    QFile::remove(nueva);
 }
 
 void Td::desconectar()

@@ -81,7 +81,9 @@ public:
 
 private:
     QSqlQuery ejecutarConsulta(const QString& sql, const QVariantList& valores);
-    void abrirArchivo(const QString& archivo, bool crear);
+    // Makes a new database with the schema and the provinces at that place, unless
+    // another program has made one there first.
+    void crearBase(const QString& archivo);
     // Rolls the open transaction back; empty when it worked, else what happened.
     QString deshacer();
 
