@@ -12,14 +12,28 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QLocale>
 #include <QSqlDatabase>
+#include <QStorageInfo>
+#include <QTemporaryFile>
 #include <QUuid>
 
 #include <zip.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 
 const QString kCopiaFinalizada = QStringLiteral("Copia de seguridad finalizada.");
@@ -30,6 +44,8 @@ const QString kPreguntaRecuperar = QStringLiteral(
 const QString kPreguntaConfirmaRecuperar = QStringLiteral(
     "¿Confirma la recuperación del archivo seleccionado? Todos los datos actuales serán reemplazados");
 const QString kFiltroCopia = QStringLiteral("Copia de seguridad Tolva (*.tolva)");
+const QString kSinEspacioRecuperar = QStringLiteral(
+    "No hay espacio suficiente en el disco para recuperar la copia de seguridad: necesita %1 y hay %2 libres.");
 
 namespace {
 
@@ -54,33 +70,193 @@ struct CerrarEntrada {
     void operator()(zip_file_t* entrada) const { zip_fclose(entrada); }
 };
 
-// Copies a file over another one in a single step: the target is either the old file or
-// the complete new one, never a part.
-void copiarSobre(const QString& origen, const QString& destino)
+QString errorGuardar(const QString& destino, const QString& motivo)
 {
+    return QStringLiteral("No se pudo guardar la copia de seguridad en %1: %2").arg(destino, motivo);
+}
+
+// The system's reason for a failed write, in the user's words for the usual ones.
+QString motivoSistema(int codigo)
+{
+    switch (codigo) {
+    case ENOSPC: return QStringLiteral("No queda espacio en el disco");
+    case EFBIG: return QStringLiteral("El archivo supera el tamaño máximo permitido");
+#ifdef EDQUOT
+    case EDQUOT: return QStringLiteral("Se agotó la cuota de disco del usuario");
+#endif
+    case EROFS: return QStringLiteral("El disco es de solo lectura");
+    case EACCES:
+    case EPERM: return QStringLiteral("Permiso denegado");
+    case EIO: return QStringLiteral("Error de lectura o escritura en el disco");
+    }
+    return QString::fromLocal8Bit(std::strerror(codigo));
+}
+
+// The reason of a failed write on a QFile: the system's code when it left one.
+QString motivoArchivo(const QFile& archivo, int codigo)
+{
+    return codigo != 0 ? motivoSistema(codigo) : archivo.errorString();
+}
+
+QString motivoZip(zip_error_t* error)
+{
+    if (zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0)
+        return motivoSistema(zip_error_code_system(error));
+    return QString::fromLocal8Bit(zip_error_strerror(error));
+}
+
+// Moves a file over another one in one step (the target is the old file or the new one).
+bool renombrarSobre(const QString& nuevo, const QString& destino)
+{
+#ifdef Q_OS_WIN
+    return MoveFileExW(reinterpret_cast<LPCWSTR>(nuevo.utf16()), reinterpret_cast<LPCWSTR>(destino.utf16()),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+#else
+    return std::rename(QFile::encodeName(nuevo).constData(), QFile::encodeName(destino).constData()) == 0;
+#endif
+}
+
+// Puts the written bytes on the disk: a full disk may only show here.
+bool sincronizar(QFile& archivo)
+{
+#ifdef Q_OS_WIN
+    return _commit(archivo.handle()) == 0;
+#else
+    return ::fsync(archivo.handle()) == 0;
+#endif
+}
+
+// The size and checksum of the database entry of an archive.
+struct EntradaZip {
+    zip_uint64_t tamanio = 0;
+    zip_uint32_t crc = 0;
+    bool operator==(const EntradaZip&) const = default;
+};
+
+// The database entry of an archive: its index, or -1 when it has none. Only an entry named
+// like the database file, without any folder part, is the database; names are never paths.
+zip_int64_t indiceBase(zip_t* archivo)
+{
+    const zip_int64_t entradas = zip_get_num_entries(archivo, 0);
+    for (zip_int64_t i = 0; i < entradas; ++i) {
+        const char* nombre = zip_get_name(archivo, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        if (nombre && QString::fromUtf8(nombre).compare(QLatin1String(kEntrada), Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+// Reads the database entry of an archive through to its end (its checksum is checked on the
+// way): the entry's size and checksum, or nullopt when it cannot be read whole.
+std::optional<EntradaZip> leerEntradaBase(const QString& zip)
+{
+    int codigo = 0;
+    std::unique_ptr<zip_t, CerrarZip> archivo(
+        zip_open(QFile::encodeName(zip).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo));
+    if (!archivo || zip_get_num_entries(archivo.get(), 0) != 1)
+        return std::nullopt;
+    const zip_int64_t indice = indiceBase(archivo.get());
+    zip_stat_t estado;
+    if (indice < 0 || zip_stat_index(archivo.get(), zip_uint64_t(indice), 0, &estado) != 0
+        || (estado.valid & (ZIP_STAT_SIZE | ZIP_STAT_CRC)) != (ZIP_STAT_SIZE | ZIP_STAT_CRC))
+        return std::nullopt;
+    std::unique_ptr<zip_file_t, CerrarEntrada> entrada(zip_fopen_index(archivo.get(), zip_uint64_t(indice), 0));
+    if (!entrada)
+        return std::nullopt;
+    QByteArray bloque(kBloque, Qt::Uninitialized);
+    zip_uint64_t total = 0;
+    for (;;) {
+        const zip_int64_t leidos = zip_fread(entrada.get(), bloque.data(), zip_uint64_t(bloque.size()));
+        if (leidos < 0)
+            return std::nullopt;
+        if (leidos == 0)
+            break;
+        total += zip_uint64_t(leidos);
+    }
+    if (zip_fclose(entrada.release()) != 0 || total != estado.size)
+        return std::nullopt;
+    return EntradaZip{estado.size, estado.crc};
+}
+
+// Writes the archive of the database file; an empty answer when done, else the reason.
+QString comprimir(const QString& base, const QString& zip)
+{
+    const auto retencion = Motor::predeterminado().retenerArchivo(base);
+    QFile::remove(zip);
+    int codigo = 0;
+    std::unique_ptr<zip_t, CerrarZip> archivo(
+        zip_open(QFile::encodeName(zip).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo));
+    if (!archivo)
+        return textoZip(codigo);
+    zip_source_t* fuente = zip_source_file(archivo.get(), QFile::encodeName(base).constData(), 0, 0);
+    if (!fuente)
+        return QStringLiteral("no se pudo leer la base de datos %1: %2")
+            .arg(base, motivoZip(zip_get_error(archivo.get())));
+    const zip_int64_t indice = zip_file_add(archivo.get(), kEntrada, fuente, ZIP_FL_OVERWRITE);
+    if (indice < 0) {
+        zip_source_free(fuente);
+        return motivoZip(zip_get_error(archivo.get()));
+    }
+    // Deflate at the usual level: the database pages compress well, its pictures do not.
+    if (zip_set_file_compression(archivo.get(), zip_uint64_t(indice), ZIP_CM_DEFLATE, 6) != 0)
+        return motivoZip(zip_get_error(archivo.get()));
+    // Closing writes the archive: a disk that fills up fails here.
+    if (zip_close(archivo.get()) != 0) {
+        const QString motivo = motivoZip(zip_get_error(archivo.get()));
+        archivo.reset();
+        QFile::remove(zip);
+        return motivo;
+    }
+    archivo.release();
+    // Read back whole before it goes anywhere: it holds the database as it is on disk.
+    const std::optional<EntradaZip> entrada = leerEntradaBase(zip);
+    if (!entrada || entrada->tamanio != zip_uint64_t(QFileInfo(base).size())) {
+        QFile::remove(zip);
+        return QStringLiteral("el archivo escrito no se pudo leer completo");
+    }
+    return {};
+}
+
+} // namespace
+
+void CopiaSeguridad::copiarArchivo(const QString& origen, const QString& destino)
+{
+    const std::optional<EntradaZip> esperada = leerEntradaBase(origen);
+    if (!esperada)
+        throw TolvaError(QStringLiteral("No se pudo leer el archivo %1: no es una copia de seguridad completa.").arg(origen));
     QFile entrada(origen);
     if (!entrada.open(QIODevice::ReadOnly))
         throw TolvaError(QStringLiteral("No se pudo leer el archivo %1: %2").arg(origen, entrada.errorString()));
-    QSaveFile salida(destino);
-    if (!salida.open(QIODevice::WriteOnly))
-        throw TolvaError(QStringLiteral("No se pudo guardar la copia de seguridad en %1: %2")
-                             .arg(destino, salida.errorString()));
+    QTemporaryFile reserva(destino + QStringLiteral(".XXXXXX"));
+    if (!reserva.open())
+        throw TolvaError(errorGuardar(destino, reserva.errorString()));
+    reserva.close();
+    QFile salida(reserva.fileName());
+    if (!salida.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        throw TolvaError(errorGuardar(destino, salida.errorString()));
     QByteArray bloque;
     while (!entrada.atEnd()) {
         bloque = entrada.read(kBloque);
         if (bloque.isEmpty() && entrada.error() != QFile::NoError)
-            break;
+            throw TolvaError(QStringLiteral("No se pudo leer el archivo %1: %2").arg(origen, entrada.errorString()));
+        errno = 0;
         if (salida.write(bloque) != bloque.size())
-            break;
+            throw TolvaError(errorGuardar(destino, motivoArchivo(salida, errno)));
     }
-    if (entrada.error() != QFile::NoError) {
-        salida.cancelWriting();
-        throw TolvaError(QStringLiteral("No se pudo leer el archivo %1: %2").arg(origen, entrada.errorString()));
-    }
-    if (salida.error() != QFile::NoError || !salida.commit())
-        throw TolvaError(QStringLiteral("No se pudo guardar la copia de seguridad en %1: %2")
-                             .arg(destino, salida.errorString()));
+    errno = 0;
+    if (!salida.flush() || !sincronizar(salida))
+        throw TolvaError(errorGuardar(destino, motivoArchivo(salida, errno)));
+    salida.close();
+    if (salida.error() != QFile::NoError)
+        throw TolvaError(errorGuardar(destino, salida.errorString()));
+    if (leerEntradaBase(salida.fileName()) != esperada)
+        throw TolvaError(errorGuardar(destino, QStringLiteral("el archivo escrito no se pudo leer completo")));
+    if (!renombrarSobre(salida.fileName(), destino))
+        throw TolvaError(errorGuardar(destino, motivoSistema(errno)));
+    reserva.setAutoRemove(false);
 }
+
+namespace {
 
 // Puts a copy of the chosen file in the place of the temporary archive.
 void copiarReemplazando(const QString& origen, const QString& destino)
@@ -95,6 +271,21 @@ bool mismoArchivo(const QString& a, const QString& b)
 {
     const QString ca = QFileInfo(a).canonicalFilePath();
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+QString tamanioLegible(quint64 bytes)
+{
+    return QLocale(QLocale::Spanish, QLocale::Argentina).formattedDataSize(qint64(qMin<quint64>(bytes, quint64(LLONG_MAX))), 1,
+                                                                         QLocale::DataSizeTraditionalFormat);
+}
+
+// Refuses, before anything is written, a database that does not fit on the disk of the folder.
+void exigirEspacio(const QString& carpeta, zip_uint64_t necesario)
+{
+    const QStorageInfo disco(carpeta);
+    const qint64 libres = disco.bytesAvailable();
+    if (disco.isValid() && libres >= 0 && necesario > zip_uint64_t(libres))
+        throw TolvaError(kSinEspacioRecuperar.arg(tamanioLegible(necesario), tamanioLegible(quint64(libres))));
 }
 
 } // namespace
@@ -143,33 +334,9 @@ bool CopiaSeguridad::esBaseTolva(const QString& archivo)
 
 void CopiaSeguridad::comprimirBase(const QString& base, const QString& zip)
 {
-    const auto retencion = Motor::predeterminado().retenerArchivo(base);
-    QFile::remove(zip);
-    int codigo = 0;
-    std::unique_ptr<zip_t, CerrarZip> archivo(
-        zip_open(QFile::encodeName(zip).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo));
-    if (!archivo)
-        throw TolvaError(QStringLiteral("No se pudo crear el archivo %1: %2").arg(zip, textoZip(codigo)));
-    zip_source_t* fuente = zip_source_file(archivo.get(), QFile::encodeName(base).constData(), 0, 0);
-    if (!fuente)
-        throw TolvaError(QStringLiteral("No se pudo leer la base de datos %1: %2")
-                             .arg(base, QString::fromLocal8Bit(zip_strerror(archivo.get()))));
-    const zip_int64_t indice = zip_file_add(archivo.get(), kEntrada, fuente, ZIP_FL_OVERWRITE);
-    if (indice < 0) {
-        zip_source_free(fuente);
-        throw TolvaError(QStringLiteral("No se pudo crear el archivo %1: %2")
-                             .arg(zip, QString::fromLocal8Bit(zip_strerror(archivo.get()))));
-    }
-    // Deflate at the usual level: the database pages compress well, its pictures do not.
-    if (zip_set_file_compression(archivo.get(), zip_uint64_t(indice), ZIP_CM_DEFLATE, 6) != 0)
-        throw TolvaError(QStringLiteral("No se pudo crear el archivo %1: %2")
-                             .arg(zip, QString::fromLocal8Bit(zip_strerror(archivo.get()))));
-    if (zip_close(archivo.get()) != 0) {
-        const QString motivo = QString::fromLocal8Bit(zip_strerror(archivo.get()));
-        QFile::remove(zip);
+    const QString motivo = comprimir(base, zip);
+    if (!motivo.isEmpty())
         throw TolvaError(QStringLiteral("No se pudo crear el archivo %1: %2").arg(zip, motivo));
-    }
-    archivo.release();
 }
 
 bool CopiaSeguridad::extraerBase(const QString& zip, const QString& destino)
@@ -179,18 +346,12 @@ bool CopiaSeguridad::extraerBase(const QString& zip, const QString& destino)
     std::unique_ptr<zip_t, CerrarZip> archivo(zip_open(QFile::encodeName(zip).constData(), ZIP_RDONLY, &codigo));
     if (!archivo)
         return false;
-
-    // Only an entry named like the database file, without any folder part, is the
-    // database; names are never used as paths.
-    zip_int64_t indice = -1;
-    const zip_int64_t entradas = zip_get_num_entries(archivo.get(), 0);
-    for (zip_int64_t i = 0; i < entradas && indice < 0; ++i) {
-        const char* nombre = zip_get_name(archivo.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
-        if (nombre && QString::fromUtf8(nombre).compare(QLatin1String(kEntrada), Qt::CaseInsensitive) == 0)
-            indice = i;
-    }
-    if (indice < 0)
+    const zip_int64_t indice = indiceBase(archivo.get());
+    zip_stat_t estado;
+    if (indice < 0 || zip_stat_index(archivo.get(), zip_uint64_t(indice), 0, &estado) != 0
+        || !(estado.valid & ZIP_STAT_SIZE))
         return false;
+    exigirEspacio(QFileInfo(destino).absolutePath(), estado.size);
     std::unique_ptr<zip_file_t, CerrarEntrada> entrada(zip_fopen_index(archivo.get(), zip_uint64_t(indice), 0));
     if (!entrada)
         return false;
@@ -200,6 +361,7 @@ bool CopiaSeguridad::extraerBase(const QString& zip, const QString& destino)
         throw TolvaError(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(destino, salida.errorString()));
     QByteArray bloque(kBloque, Qt::Uninitialized);
     bool leida = true;
+    zip_uint64_t total = 0;
     for (;;) {
         const zip_int64_t leidos = zip_fread(entrada.get(), bloque.data(), zip_uint64_t(bloque.size()));
         if (leidos < 0) {
@@ -208,6 +370,12 @@ bool CopiaSeguridad::extraerBase(const QString& zip, const QString& destino)
         }
         if (leidos == 0)
             break;
+        // Data beyond the declared size is a damaged or forged archive: it is never written out.
+        total += zip_uint64_t(leidos);
+        if (total > estado.size) {
+            leida = false;
+            break;
+        }
         if (salida.write(bloque.constData(), leidos) != leidos) {
             const QString motivo = salida.errorString();
             salida.close();
@@ -216,7 +384,7 @@ bool CopiaSeguridad::extraerBase(const QString& zip, const QString& destino)
         }
     }
     // Closing the entry reports a checksum that does not match.
-    if (zip_fclose(entrada.release()) != 0)
+    if (zip_fclose(entrada.release()) != 0 || total != estado.size)
         leida = false;
     salida.close();
     if (salida.error() != QFile::NoError) {
@@ -293,8 +461,10 @@ bool CopiaSeguridad::guardarEn(const QString& destino)
     const QString temporal = archivoTemporal();
     Carpetas::asegurar(QFileInfo(temporal).absolutePath());
     conBaseCerrada([&] {
-        comprimirBase(archivoBase(), temporal);
-        copiarSobre(temporal, destino);
+        const QString motivo = comprimir(archivoBase(), temporal);
+        if (!motivo.isEmpty())
+            throw TolvaError(errorGuardar(destino, QStringLiteral("%1 (archivo temporal %2)").arg(motivo, temporal)));
+        copiarArchivo(temporal, destino);
     }, temporal);
     if (conexionPerdida_)
         return false;

@@ -29,8 +29,9 @@ public:
 
     // "Guardar copia de seguridad": without a file, asks for one with the save dialog;
     // with one (the command line), asks before replacing an existing file. True when the
-    // backup was written. A failure (a folder that cannot be written, a database that
-    // cannot be read) throws TolvaError after the database has been reconnected.
+    // backup was written. A failure (a folder that cannot be written, a full disk, a database
+    // that cannot be read) throws TolvaError after the database has been reconnected, and an
+    // existing file of that name is left byte for byte as it was.
     bool Guardar(const QString& destino = {});
 
     // "Recuperar copia de seguridad": the two questions and, without a file, the open
@@ -46,11 +47,16 @@ public:
     QString archivoBase() const;
 
     // Writes the zip file of the database file (the database must not be in use by this
-    // program). Throws TolvaError on failure; the target is left as it was.
+    // program) and reads it back whole. Throws TolvaError on failure; no file is left.
     static void comprimirBase(const QString& base, const QString& zip);
+    // Copies a backup archive over the file destino: written beside it, read back and
+    // compared with the archive, then moved over the old file in one step. Throws TolvaError
+    // with the reason on failure; the old file stays as it was and nothing is left beside it.
+    static void copiarArchivo(const QString& zip, const QString& destino);
     // Extracts the database entry of a backup into destino and checks it. Returns false
-    // (destino removed) when the archive is not a Tolva backup; throws TolvaError when
-    // destino cannot be written.
+    // (destino removed) when the archive is not a Tolva backup, an entry longer than its
+    // declared size included (extraction stops there); throws TolvaError when destino cannot
+    // be written or its disk has less room than the declared size (nothing is written then).
     static bool extraerBase(const QString& zip, const QString& destino);
     // Whether the file opens as a database holding Tolva's tables.
     static bool esBaseTolva(const QString& archivo);
@@ -79,3 +85,5 @@ extern const QString kCopiaNoValida;
 extern const QString kPreguntaRecuperar;
 extern const QString kPreguntaConfirmaRecuperar;
 extern const QString kFiltroCopia;
+// %1 the size of the database in the backup, %2 the free space of the data folder's disk.
+extern const QString kSinEspacioRecuperar;

@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -19,6 +22,8 @@
 
 #include <zip.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -125,6 +130,140 @@ void llenarBase(EntornoPrueba& e)
                          {QStringLiteral("EstadoVer"), QStringLiteral("Con CP disponibles")},
                          {QStringLiteral("EstadoDPI"), 1},
                          {QStringLiteral("EstadoOptimizarImpresion"), 1}});
+}
+
+struct Salida {
+    int codigo = -1;
+    QString err;
+    // The last line of stderr: the questions answered by --si come before it.
+    QString ultimaLinea() const { return err.trimmed().split(QLatin1Char('\n')).last(); }
+};
+
+// Runs an order of the program with the size of the files it writes limited to `kb` KiB,
+// as on a disk that fills up: a write past the limit fails (the signal is ignored).
+Salida ejecutarConLimite(const QStringList& argumentos, int kb)
+{
+    const QString programa = qEnvironmentVariable("TOLVA_BUILD") + QStringLiteral("/app/tolva");
+    if (!QFile::exists(programa))
+        return {-1, QStringLiteral("no está el programa ") + programa};
+    QProcess proceso;
+    proceso.start(QStringLiteral("bash"),
+                  QStringList{QStringLiteral("-c"),
+                              QStringLiteral("trap '' XFSZ; ulimit -f %1; exec \"$0\" \"$@\"").arg(kb),
+                              programa}
+                      + argumentos);
+    const bool termino = proceso.waitForFinished(60000) && proceso.exitStatus() == QProcess::NormalExit;
+    return {termino ? proceso.exitCode() : -1, QString::fromUtf8(proceso.readAllStandardError())};
+}
+
+// Limits, for its lifetime, the size of the files this process writes, as a full disk does.
+class LimiteArchivos {
+public:
+    explicit LimiteArchivos(rlim_t bytes)
+    {
+        anteriorSenal_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &anterior_);
+        rlimit limite = anterior_;
+        limite.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limite);
+    }
+    ~LimiteArchivos()
+    {
+        setrlimit(RLIMIT_FSIZE, &anterior_);
+        std::signal(SIGXFSZ, anteriorSenal_);
+    }
+
+private:
+    rlimit anterior_{};
+    void (*anteriorSenal_)(int) = nullptr;
+};
+
+// Pictures of random bytes (they do not compress): the backup grows past `kb` KiB.
+void agregarImagenesGrandes(EntornoPrueba& e, int kb)
+{
+    const qint64 titular = e.agregarTitular(QStringLiteral("Imágenes"));
+    const qint64 archivo = e.agregarArchivo(titular, QStringLiteral("grande.pdf"));
+    for (int i = 0; i * 100 < kb; ++i) {
+        QByteArray imagen(100 * 1024, Qt::Uninitialized);
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(imagen.data()), imagen.size() / 4);
+        const qint64 blanco = e.agregarBlanco(archivo, QStringLiteral("55400000000%1").arg(i));
+        e.d().ejecutar(QStringLiteral("UPDATE CPxArchivo SET CPxArchivoImgCP = ? WHERE CPxArchivoID = ?"),
+                       {imagen, blanco});
+    }
+}
+
+void agregarU16(QByteArray& b, quint16 v)
+{
+    b.append(char(v & 0xFF)).append(char(v >> 8));
+}
+void agregarU32(QByteArray& b, quint32 v)
+{
+    agregarU16(b, quint16(v & 0xFFFF));
+    agregarU16(b, quint16(v >> 16));
+}
+void agregarU64(QByteArray& b, quint64 v)
+{
+    agregarU32(b, quint32(v & 0xFFFFFFFFu));
+    agregarU32(b, quint32(v >> 32));
+}
+
+// An archive with one entry "cp.mdb" holding `datos` deflated, whose uncompressed size says
+// `declarado` instead of the real one. The sizes go in ZIP64 fields, as for an entry of more
+// than 4 GB, so any size can be declared.
+QByteArray zipConTamanioDeclarado(const QByteArray& datos, quint64 declarado)
+{
+    QTemporaryDir carpeta;
+    const QString ruta = carpeta.filePath(QStringLiteral("real.zip"));
+    escribirZip(ruta, {{"cp.mdb", datos}});
+    const QByteArray real = leer(ruta);
+    const auto u16 = [&](int en) { return quint16(uchar(real[en]) | uchar(real[en + 1]) << 8); };
+    const auto u32 = [&](int en) { return quint32(u16(en)) | quint32(u16(en + 2)) << 16; };
+    const quint32 crc = u32(14);
+    const quint32 comprimido = u32(18);
+    const QByteArray deflate = real.mid(30 + u16(26) + u16(28), int(comprimido));
+    const QByteArray nombre("cp.mdb");
+
+    QByteArray zip64;   // ZIP64 extra field: uncompressed size, then compressed size
+    agregarU16(zip64, 0x0001);
+    agregarU16(zip64, 16);
+    agregarU64(zip64, declarado);
+    agregarU64(zip64, comprimido);
+    const auto cabecera = [&](QByteArray& b) {
+        agregarU16(b, 45);   // version needed: ZIP64
+        agregarU16(b, 0);
+        agregarU16(b, 8);    // deflate
+        agregarU16(b, 0);
+        agregarU16(b, 0x21);
+        agregarU32(b, crc);
+        agregarU32(b, 0xFFFFFFFFu);
+        agregarU32(b, 0xFFFFFFFFu);
+        agregarU16(b, quint16(nombre.size()));
+        agregarU16(b, quint16(zip64.size()));
+    };
+    QByteArray zip;
+    agregarU32(zip, 0x04034b50);
+    cabecera(zip);
+    zip += nombre + zip64 + deflate;
+    const quint32 inicioDirectorio = quint32(zip.size());
+    agregarU32(zip, 0x02014b50);
+    agregarU16(zip, 45);
+    cabecera(zip);
+    agregarU16(zip, 0);   // comment
+    agregarU16(zip, 0);   // disk
+    agregarU16(zip, 0);   // internal attributes
+    agregarU32(zip, 0);   // external attributes
+    agregarU32(zip, 0);   // offset of the local header
+    zip += nombre + zip64;
+    const quint32 largoDirectorio = quint32(zip.size()) - inicioDirectorio;
+    agregarU32(zip, 0x06054b50);
+    agregarU16(zip, 0);
+    agregarU16(zip, 0);
+    agregarU16(zip, 1);
+    agregarU16(zip, 1);
+    agregarU32(zip, largoDirectorio);
+    agregarU32(zip, inicioDirectorio);
+    agregarU16(zip, 0);
+    return zip;
 }
 
 } // namespace
@@ -446,6 +585,104 @@ private slots:
         QVERIFY(Esquema::tieneColumna(e->d().adoCP(), QStringLiteral("CPxArchivo"), QStringLiteral("CPxArchivoImgCEE")));
         QVERIFY(Esquema::tieneColumna(e->d().adoCP(), QStringLiteral("CP"), QStringLiteral("CPTarifaReferencia")));
         QCOMPARE(e->contar(QStringLiteral("CPxArchivo")), 4);
+    }
+
+    // A disk that fills up while the backup is written (the order run with a file-size
+    // limit): status 1 and the reason, never "finalizada"; the earlier backup of that name
+    // stays byte for byte and no temporary file is left beside it or in the work folder.
+    void discoLleno()
+    {
+        const QString ruta = guardarCopia(QStringLiteral("copia.tolva"));
+        const QByteArray anterior = leer(ruta);
+        agregarImagenesGrandes(*e, 400);
+        e->d().desconectar();
+        const Salida s = ejecutarConLimite({QStringLiteral("copia-seguridad"), QStringLiteral("--si"), ruta}, 64);
+        e->conectar();
+        QVERIFY2(s.codigo == 1, qPrintable(s.err));
+        QVERIFY(!s.err.contains(kCopiaFinalizada));
+        QCOMPARE(s.ultimaLinea(),
+                 QStringLiteral("No se pudo guardar la copia de seguridad en %1: El archivo supera el tamaño máximo "
+                                "permitido (archivo temporal %2)")
+                     .arg(ruta, e->carpetaTrabajo() + QStringLiteral("tmp.zip")));
+        QVERIFY(leer(ruta) == anterior);
+        QCOMPARE(QDir(afuera->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("copia.tolva")});
+        QCOMPARE(QDir(e->carpetaTrabajo()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // The copy to the chosen file fails part way (its disk fills up): the reason is told,
+    // the old file stays byte for byte, nothing is left beside it.
+    void destinoLleno()
+    {
+        const QString ruta = guardarCopia(QStringLiteral("copia.tolva"));
+        const QByteArray anterior = leer(ruta);
+        agregarImagenesGrandes(*e, 400);
+        const QString nueva = afuera->filePath(QStringLiteral("nueva.zip"));
+        e->d().desconectar();
+        CopiaSeguridad::comprimirBase(e->archivoBase(), nueva);
+        e->conectar();
+        QVERIFY(QFileInfo(nueva).size() > 256 * 1024);
+        QString error;
+        {
+            const LimiteArchivos limite(256 * 1024);
+            try {
+                CopiaSeguridad::copiarArchivo(nueva, ruta);
+            } catch (const TolvaError& falla) {
+                error = falla.texto();
+            }
+        }
+        QCOMPARE(error, QStringLiteral("No se pudo guardar la copia de seguridad en %1: El archivo supera el tamaño "
+                                       "máximo permitido").arg(ruta));
+        QVERIFY(leer(ruta) == anterior);
+        QCOMPARE(QDir(afuera->path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("copia.tolva"), QStringLiteral("nueva.zip")}));
+
+        // Without the limit the same copy replaces the old file with the new archive.
+        CopiaSeguridad::copiarArchivo(nueva, ruta);
+        QVERIFY(leer(ruta) == leer(nueva));
+    }
+
+    // An archive that declares more than the free space of the data folder's disk is refused
+    // before anything is extracted; the database stays byte for byte.
+    void recuperarMasQueElDisco()
+    {
+        const QByteArray base = bytesBase();
+        const QString ruta = afuera->filePath(QStringLiteral("enorme.tolva"));
+        escribir(ruta, zipConTamanioDeclarado(QByteArray(64 * 1024, '\0'), quint64(1) << 50));
+        prompts->respuestas = {true, true};
+        QString error;
+        try {
+            nuevaCopia()->Recuperar(ruta);
+        } catch (const TolvaError& falla) {
+            error = falla.texto();
+        }
+        QVERIFY2(QRegularExpression(QStringLiteral("^No hay espacio suficiente en el disco para recuperar la copia de "
+                                                   "seguridad: necesita 1,0 PB y hay [0-9.,]+ [KMGT]?B libres\\.$"))
+                     .match(error)
+                     .hasMatch(),
+                 qPrintable(error));
+        QCOMPARE(prompts->textos(), (QStringList{kPreguntaRecuperar, kPreguntaConfirmaRecuperar}));
+        QVERIFY(e->d().conectado());
+        QVERIFY(bytesBase() == base);
+        restoreLeavesNothing();
+    }
+
+    // An entry whose data runs past its declared size: extraction stops there (the order
+    // runs with a file-size limit of the declared size and one read block, 16 MB would not
+    // fit), the archive is not a valid backup, the database stays byte for byte.
+    void recuperarMasQueLoDeclarado()
+    {
+        e->d().desconectar();
+        const QByteArray base = bytesBase();
+        const QString ruta = afuera->filePath(QStringLiteral("bomba.tolva"));
+        escribir(ruta, zipConTamanioDeclarado(QByteArray(16 << 20, '\0'), 256 * 1024));
+        const Salida s = ejecutarConLimite({QStringLiteral("recuperar"), QStringLiteral("--si"), ruta}, 256 + 1024 + 512);
+        QVERIFY2(s.codigo == 1, qPrintable(s.err));
+        QCOMPARE(s.ultimaLinea(), kCopiaNoValida);
+        QVERIFY(bytesBase() == base);
+        QCOMPARE(QDir(e->carpetaDatos() + QStringLiteral("ADODB")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("cp.mdb")});
+        QCOMPARE(QDir(e->carpetaTrabajo()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        e->conectar();
     }
 
     // The command line: "copia-seguridad" writes the backup; "recuperar" without --si answers
