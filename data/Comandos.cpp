@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QProcess>
 
+#include <cerrno>
+
 namespace {
 
 QString citado(const QString& argumento)
@@ -18,6 +20,28 @@ QString citado(const QString& argumento)
     return QLatin1Char('"') + texto + QLatin1Char('"');
 }
 
+// A full disk (or a file grown past the size the system allows) is said as such.
+QString textoEscritura(const QString& archivo, const QString& razon)
+{
+    const QString nombre = QDir::toNativeSeparators(archivo);
+    if (razon == qt_error_string(ENOSPC) || razon == qt_error_string(EFBIG))
+        return QStringLiteral("No hay espacio en el disco para escribir el archivo %1 (%2).").arg(nombre, razon);
+    return QStringLiteral("No se pudo escribir el archivo %1: %2.").arg(nombre, razon);
+}
+
+// A short write is retried for the rest, so that a failure always carries its reason.
+bool escribirTodo(QFile& archivo, const QByteArray& datos)
+{
+    qint64 escritos = 0;
+    while (escritos < datos.size()) {
+        const qint64 n = archivo.write(datos.constData() + escritos, datos.size() - escritos);
+        if (n <= 0)
+            return false;
+        escritos += n;
+    }
+    return true;
+}
+
 } // namespace
 
 ResultadoComando GetDosOutput(const QString& programa, const QStringList& argumentos, const QString& carpetaTrabajo,
@@ -26,19 +50,14 @@ ResultadoComando GetDosOutput(const QString& programa, const QStringList& argume
     ResultadoComando resultado;
     QProcess proceso;
     proceso.setStandardInputFile(QProcess::nullDevice());
-    if (archivoSalida.isEmpty()) {
+    const bool aArchivo = !archivoSalida.isEmpty();
+    QFile salida(archivoSalida);
+    if (!aArchivo) {
         proceso.setProcessChannelMode(QProcess::MergedChannels);
-    } else {
-        // Checked here: QProcess would only say that the program failed to start.
-        QFile salida(archivoSalida);
-        if (!salida.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            resultado.error = QStringLiteral("No se pudo escribir el archivo %1: %2")
-                                  .arg(QDir::toNativeSeparators(archivoSalida), salida.errorString());
-            return resultado;
-        }
-        salida.close();
-        proceso.setStandardOutputFile(archivoSalida, QIODevice::Truncate);
-        proceso.setReadChannel(QProcess::StandardError);
+    } else if (!salida.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        resultado.error = QStringLiteral("No se pudo escribir el archivo %1: %2")
+                              .arg(QDir::toNativeSeparators(archivoSalida), salida.errorString());
+        return resultado;
     }
     if (!carpetaTrabajo.isEmpty())
         proceso.setWorkingDirectory(carpetaTrabajo);
@@ -50,17 +69,40 @@ ResultadoComando GetDosOutput(const QString& programa, const QStringList& argume
     }
     resultado.iniciado = true;
 
+    QByteArray consola;
+    const auto recoger = [&] {
+        if (!aArchivo) {
+            consola += proceso.readAll();
+            return;
+        }
+        consola += proceso.readAllStandardError();
+        const QByteArray datos = proceso.readAllStandardOutput();
+        if (resultado.errorSalida.isEmpty() && !escribirTodo(salida, datos))
+            resultado.errorSalida = textoEscritura(archivoSalida, salida.errorString());
+    };
     // With a GUI the windows keep repainting while the tool runs; user input stays blocked.
+    // With an output file its bytes are written as they come.
     const bool conVentanas = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-    QByteArray bytes;
-    while (!proceso.waitForFinished(conVentanas ? 30 : -1)) {
+    while (!proceso.waitForFinished(conVentanas || aArchivo ? 30 : -1)) {
         if (proceso.state() == QProcess::NotRunning)
             break;
-        bytes += proceso.readAll();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        recoger();
+        if (!resultado.errorSalida.isEmpty()) {
+            // The rest of the output has nowhere to go.
+            proceso.kill();
+            proceso.waitForFinished(-1);
+            break;
+        }
+        if (conVentanas)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    bytes += proceso.readAll();
-    resultado.salida = QString::fromLocal8Bit(bytes);
+    recoger();
+    if (aArchivo) {
+        salida.close();
+        if (resultado.errorSalida.isEmpty() && salida.error() != QFileDevice::NoError)
+            resultado.errorSalida = textoEscritura(archivoSalida, salida.errorString());
+    }
+    resultado.salida = QString::fromLocal8Bit(consola);
     resultado.codigoSalida = proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1;
     return resultado;
 }

@@ -17,6 +17,8 @@
 #include <QBuffer>
 #include <QColorSpace>
 #include <QImage>
+#include <QLockFile>
+#include <QRandomGenerator>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
@@ -38,6 +40,9 @@ const QString kImportarViejoModelo =
     QStringLiteral("El PDF corresponde al viejo modelo de Cartas de Porte. No se puede procesar");
 const QString kImportarDuplicado =
     QStringLiteral("La Carta de Porte fue importada con anterioridad. ¿Desea continuar?");
+const QString kImportarDuplicadoOtroPrograma = QStringLiteral(
+    "La Carta de Porte fue importada por otro programa mientras se importaba este archivo. No se guardó ningún "
+    "dato de este archivo.");
 const QString kImportarVariasConfirma =
     QStringLiteral("¿Confirma la importación de las cartas de porte seleccionadas?");
 const QString kImportarVariasFinalizada = QStringLiteral("Importación de archivos finalizada.");
@@ -129,8 +134,17 @@ bool normalizarCodigo(QImage& imagen)
 
 ImportarCP::ImportarCP(Td& d, Prompts& prompts, VistaImportar& vista, const QString& carpetaDatos)
     : d_(d), prompts_(prompts), vista_(vista), carpetaDatos_(carpetaDatos),
-      trabajo_(Carpetas::carpetaTrabajo(carpetaDatos))
+      raizTrabajo_(Carpetas::carpetaTrabajo(carpetaDatos))
 {
+}
+
+ImportarCP::~ImportarCP()
+{
+    try {
+        quitarCarpetaTrabajo();
+    } catch (const TolvaError&) {
+        // Reported by the clean-up already; what stays is removed by the next import.
+    }
 }
 
 Prompts::DialogoArchivo ImportarCP::openCP()
@@ -283,16 +297,44 @@ QString ImportarCP::limpieza()
     parte([this] { vista_.estado(QString()); });
     parte([this] { vista_.terminar(); });
     parte([this] { vista_.refrescarArchivos(); });
-    parte([this] { vaciarCarpetaTrabajo(); });
+    parte([this] { quitarCarpetaTrabajo(); });
     return error;
 }
 
+namespace {
+
+const QString kPrefijoPropia = QStringLiteral("importar-");
+const QString kExtensionCerrojo = QStringLiteral(".lock");
+
+// A lock that only a program that is no longer running leaves stale, however old it is:
+// an import may take long.
+std::unique_ptr<QLockFile> cerrojoDe(const QString& carpeta)
+{
+    auto cerrojo = std::make_unique<QLockFile>(carpeta + kExtensionCerrojo);
+    cerrojo->setStaleLockTime(0);
+    return cerrojo;
+}
+
+QString nombreAlAzar()
+{
+    static const char letras[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString nombre = kPrefijoPropia;
+    for (int i = 0; i < 6; ++i)
+        nombre += QLatin1Char(letras[QRandomGenerator::global()->bounded(int(sizeof letras) - 1)]);
+    return nombre;
+}
+
+} // namespace
+
 void ImportarCP::prepararCarpetaTrabajo()
 {
-    if (!QDir().mkpath(trabajo_))
-        throw TolvaError(QStringLiteral("No se pudo crear la carpeta de trabajo %1.").arg(QDir::toNativeSeparators(trabajo_)));
+    if (!QDir().mkpath(raizTrabajo_))
+        throw TolvaError(
+            QStringLiteral("No se pudo crear la carpeta de trabajo %1.").arg(QDir::toNativeSeparators(raizTrabajo_)));
+    quitarRestos();
+    crearCarpetaPropia();
     QFile prueba(trabajo_ + QStringLiteral("escritura.tmp"));
-    if (!prueba.open(QIODevice::WriteOnly) || prueba.write("x", 1) != 1) {
+    if (!prueba.open(QIODevice::WriteOnly) || prueba.write("x", 1) != 1 || !prueba.flush()) {
         const QString razon = prueba.errorString();
         prueba.close();
         prueba.remove();
@@ -302,17 +344,77 @@ void ImportarCP::prepararCarpetaTrabajo()
     }
     prueba.close();
     prueba.remove();
-    vaciarCarpetaTrabajo();
+}
+
+void ImportarCP::crearCarpetaPropia()
+{
+    // The lock comes first: a folder without a held lock is a leftover to any other import.
+    for (int intento = 0; intento < 100; ++intento) {
+        const QString carpeta = raizTrabajo_ + nombreAlAzar();
+        auto cerrojo = cerrojoDe(carpeta);
+        if (!cerrojo->tryLock(0)) {
+            if (cerrojo->error() == QLockFile::LockFailedError)
+                continue;
+            throw TolvaError(QStringLiteral("No se puede escribir en la carpeta de trabajo %1. No se importó ningún "
+                                            "archivo.")
+                                 .arg(QDir::toNativeSeparators(raizTrabajo_)));
+        }
+        if (!QDir().mkdir(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+            if (QFileInfo::exists(carpeta))
+                continue;
+            throw TolvaError(QStringLiteral("No se pudo crear la carpeta de trabajo %1.").arg(QDir::toNativeSeparators(carpeta)));
+        }
+        cerrojo_ = std::move(cerrojo);
+        trabajo_ = carpeta + QLatin1Char('/');
+        return;
+    }
+    throw TolvaError(QStringLiteral("No se pudo crear una carpeta de trabajo propia en %1.")
+                         .arg(QDir::toNativeSeparators(raizTrabajo_)));
+}
+
+void ImportarCP::quitarRestos()
+{
+    // A folder whose lock can be taken belongs to no running program. What cannot be
+    // removed now is tried again by the next import.
+    static const QRegularExpression propia(QStringLiteral("^(importar-[a-z0-9]{6})(\\.lock)?$"));
+    QSet<QString> carpetas;
+    const QStringList nombres = QDir(raizTrabajo_).entryList({kPrefijoPropia + QLatin1Char('*')},
+                                                            QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& nombre : nombres) {
+        const QRegularExpressionMatch m = propia.match(nombre);
+        if (m.hasMatch())
+            carpetas.insert(m.captured(1));
+    }
+    for (const QString& nombre : std::as_const(carpetas)) {
+        const QString carpeta = raizTrabajo_ + nombre;
+        auto cerrojo = cerrojoDe(carpeta);
+        if (!cerrojo->tryLock(0))
+            continue;
+        QDir(carpeta).removeRecursively();
+        cerrojo->unlock();
+    }
 }
 
 void ImportarCP::vaciarCarpetaTrabajo()
 {
-    QDir carpeta(trabajo_);
-    if (!carpeta.exists())
+    if (trabajo_.isEmpty())
         return;
+    QDir carpeta(trabajo_);
     const QStringList archivos = carpeta.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& archivo : archivos)
         carpeta.remove(archivo);
+}
+
+void ImportarCP::quitarCarpetaTrabajo()
+{
+    if (trabajo_.isEmpty())
+        return;
+    const QString carpeta = trabajo_;
+    trabajo_.clear();
+    const bool quitada = QDir(carpeta).removeRecursively();
+    cerrojo_.reset();
+    if (!quitada)
+        throw TolvaError(QStringLiteral("No se pudo borrar la carpeta de trabajo %1.").arg(QDir::toNativeSeparators(carpeta)));
 }
 
 ResultadoComando ImportarCP::correr(const QString& programa, const QStringList& argumentos, const QString& carpeta,
@@ -330,6 +432,8 @@ ResultadoComando ImportarCP::correr(const QString& programa, const QStringList& 
     const QString nombre = nombreHerramienta(programa);
     if (!r.iniciado)
         throw TolvaError(r.error);
+    if (!r.errorSalida.isEmpty())
+        throw TolvaError(r.errorSalida);
     if (!r.salida.isEmpty())
         d_.GuardaError(linea, r.salida);
     if (r.codigoSalida != 0) {
@@ -430,6 +534,7 @@ struct ImportarCP::ArchivoLeido {
     QString vencimiento;
     qint64 titular = 0;
     QList<BlancoLeido> blancos;
+    bool duplicadoAceptado = false;   // the user said Yes to the duplicate question
 };
 
 bool ImportarCP::importarArchivo(const QString& archivo, int indice, int total)
@@ -448,11 +553,10 @@ bool ImportarCP::importarArchivo(const QString& archivo, int indice, int total)
         a.archivo = archivo;
         // Questions and refusals come in this order: the file, the holder, the model,
         // the duplicate; only then are the other pages cut out.
-        if (!leerDatos(a) || !elegirTitular(a) || !leerPrimeraPagina(a) || !confirmarDuplicado(a.blancos.first().cee))
+        if (!leerDatos(a) || !elegirTitular(a) || !leerPrimeraPagina(a) || !confirmarDuplicado(a))
             return false;
         leerCodigos(a, indice, total);
-        guardar(a);
-        return true;
+        return guardar(a);
     } catch (const TolvaError& e) {
         QString texto = QStringLiteral("No se pudo importar el archivo %1").arg(archivo);
         if (pagina_ > 0)
@@ -512,7 +616,8 @@ void ImportarCP::leerTexto(ArchivoLeido& a)
 {
     // Holder CUIT and expiry from the first lines of the text; the last qualifying line wins.
     const QString todo = trabajo_ + QStringLiteral("alltext.txt");
-    correr(herramientas_.pdftotext, {a.archivo, QDir::toNativeSeparators(todo)}, carpetaDatos_);
+    // Through standard output, so that a text file that cannot be written in full is seen.
+    correr(herramientas_.pdftotext, {a.archivo, QStringLiteral("-")}, carpetaDatos_, todo);
     const QStringList texto = leerLineas(todo, true);
     static const QRegularExpression onceDigitos(QStringLiteral("(?<![0-9])[0-9]{11}(?![0-9])"));
     for (int i = 0; i < std::min<qsizetype>(kLineasTitular, texto.size()); ++i) {
@@ -586,12 +691,13 @@ bool ImportarCP::yaImportado(const QString& cee)
     return d_.valorUnico(QStringLiteral("SELECT COUNT(*) FROM CPxArchivo WHERE CPxArchivoCEE = ?"), {cee}).toInt() > 0;
 }
 
-bool ImportarCP::confirmarDuplicado(const QString& primerCEE)
+bool ImportarCP::confirmarDuplicado(ArchivoLeido& a)
 {
-    if (!yaImportado(primerCEE))
+    if (!yaImportado(a.blancos.first().cee))
         return true;
     CursorNormal normal;
-    return prompts_.pregunta(kAtencion, kImportarDuplicado, Prompts::Icono::Pregunta);
+    a.duplicadoAceptado = prompts_.pregunta(kAtencion, kImportarDuplicado, Prompts::Icono::Pregunta);
+    return a.duplicadoAceptado;
 }
 
 void ImportarCP::leerCodigos(ArchivoLeido& a, int indice, int total)
@@ -623,25 +729,35 @@ void ImportarCP::leerCodigos(ArchivoLeido& a, int indice, int total)
     pagina_ = 0;
 }
 
-void ImportarCP::guardar(const ArchivoLeido& a)
+bool ImportarCP::guardar(const ArchivoLeido& a)
 {
-    Transaccion transaccion(d_);
-    const qint64 lote = d_.Insertar(QStringLiteral("ArchivosCP"),
-                                    {{QStringLiteral("ArchivoCPNombre"), QFileInfo(a.archivo).fileName()},
-                                     {QStringLiteral("ArchivoCPFecha"), QDate::currentDate()},
-                                     {QStringLiteral("ArchivoCPTitularID"), a.titular}});
-    for (const BlancoLeido& b : a.blancos) {
-        // A row that cannot be written is reported with its page.
-        pagina_ = b.pagina;
-        d_.Insertar(QStringLiteral("CPxArchivo"), {{QStringLiteral("CPxArchivoArchivoCPID"), lote},
-                                                   {QStringLiteral("CPxArchivoVENC"), a.vencimiento},
-                                                   {QStringLiteral("CPxArchivoCEE"), b.cee},
-                                                   {QStringLiteral("CPxArchivoCP"), b.numero},
-                                                   {QStringLiteral("CPxArchivoImgCP"), b.pngCP},
-                                                   {QStringLiteral("CPxArchivoImgCEE"), b.pngCEE},
-                                                   {QStringLiteral("CPxArchivoEstado"), -1},
-                                                   {QStringLiteral("CPxArchivoProcesada"), false}});
+    {
+        Transaccion transaccion(d_);
+        // Asked again under the write lock: another import of the same file may have
+        // stored it while this one ran its tools.
+        if (a.duplicadoAceptado || !yaImportado(a.blancos.first().cee)) {
+            const qint64 lote = d_.Insertar(QStringLiteral("ArchivosCP"),
+                                            {{QStringLiteral("ArchivoCPNombre"), QFileInfo(a.archivo).fileName()},
+                                             {QStringLiteral("ArchivoCPFecha"), QDate::currentDate()},
+                                             {QStringLiteral("ArchivoCPTitularID"), a.titular}});
+            for (const BlancoLeido& b : a.blancos) {
+                // A row that cannot be written is reported with its page.
+                pagina_ = b.pagina;
+                d_.Insertar(QStringLiteral("CPxArchivo"), {{QStringLiteral("CPxArchivoArchivoCPID"), lote},
+                                                           {QStringLiteral("CPxArchivoVENC"), a.vencimiento},
+                                                           {QStringLiteral("CPxArchivoCEE"), b.cee},
+                                                           {QStringLiteral("CPxArchivoCP"), b.numero},
+                                                           {QStringLiteral("CPxArchivoImgCP"), b.pngCP},
+                                                           {QStringLiteral("CPxArchivoImgCEE"), b.pngCEE},
+                                                           {QStringLiteral("CPxArchivoEstado"), -1},
+                                                           {QStringLiteral("CPxArchivoProcesada"), false}});
+            }
+            pagina_ = 0;
+            transaccion.confirmar();
+            return true;
+        }
     }
-    pagina_ = 0;
-    transaccion.confirmar();
+    // The transaction is given up before the message, which may wait for the user.
+    avisar(kImportarDuplicadoOtroPrograma, Prompts::Icono::Advertencia);
+    return false;
 }

@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QImage;
+class QLockFile;
 class Td;
 struct ResultadoComando;
 
@@ -48,10 +51,13 @@ struct HerramientasImportar {
 // with pdfinfo, pdftotext, pdfimages and convert, checks each file, reads the barcodes
 // of every blank's first page and stores per file one batch (ArchivosCP) and per blank
 // one row of CPxArchivo, each file in one short transaction once all its tools have run
-// (so that the database is not held while they work).
+// (so that the database is not held while they work). Each import works in a folder of
+// its own inside "CPAUX", so that imports running at once (and the backup's files there)
+// never touch each other's files.
 class ImportarCP {
 public:
     ImportarCP(Td& d, Prompts& prompts, VistaImportar& vista, const QString& carpetaDatos);
+    ~ImportarCP();
 
     // The file dialog of the import (several files may be chosen).
     static Prompts::DialogoArchivo openCP();
@@ -93,11 +99,12 @@ private:
     // True when a blank with this CEE is stored already.
     bool yaImportado(const QString& cee);
     // The duplicate question when the file's first CEE is stored already.
-    bool confirmarDuplicado(const QString& primerCEE);
+    bool confirmarDuplicado(ArchivoLeido& a);
     // Every blank's number and CEE with their pictures, in page order.
     void leerCodigos(ArchivoLeido& a, int indice, int total);
-    // The batch and its blanks: all of them or nothing.
-    void guardar(const ArchivoLeido& a);
+    // The batch and its blanks: all of them or nothing. False (its message shown) when
+    // another program stored the file's first CEE since the duplicate question.
+    bool guardar(const ArchivoLeido& a);
 
     ResultadoComando correr(const QString& programa, const QStringList& argumentos, const QString& carpeta,
                             const QString& archivoSalida = {});
@@ -107,8 +114,16 @@ private:
     // Loads that picture, brings it to dark bars on a light ground, decodes it; returns
     // the first text and the PNG bytes to store.
     QString leerCodigo(int numero, QByteArray& png);
+    // Makes this import's own folder "CPAUX/importar-XXXXXX", held by its lock file
+    // "CPAUX/importar-XXXXXX.lock" while the import runs; first removes the folders of
+    // imports that ended without removing theirs.
     void prepararCarpetaTrabajo();
+    void crearCarpetaPropia();
+    void quitarRestos();
+    // Empties this import's own folder between files.
     void vaciarCarpetaTrabajo();
+    // Removes this import's own folder and lets its lock go.
+    void quitarCarpetaTrabajo();
     // The clean-up after every import; returns the text of a failure, empty when none.
     QString limpieza();
     void avisar(const QString& texto, Prompts::Icono icono);
@@ -117,7 +132,9 @@ private:
     Prompts& prompts_;
     VistaImportar& vista_;
     QString carpetaDatos_;
-    QString trabajo_;
+    QString raizTrabajo_;             // CPAUX/, shared with other operations
+    QString trabajo_;                 // this import's own folder inside it; empty when none
+    std::unique_ptr<QLockFile> cerrojo_;
     HerramientasImportar herramientas_;
     bool herramientasDadas_ = false;
     bool herramientasVerificadas_ = false;
@@ -139,5 +156,6 @@ extern const QString kImportarSinTitularCUIT;
 extern const QString kImportarOtroTitular;
 extern const QString kImportarViejoModelo;
 extern const QString kImportarDuplicado;
+extern const QString kImportarDuplicadoOtroPrograma;
 extern const QString kImportarVariasConfirma;
 extern const QString kImportarVariasFinalizada;

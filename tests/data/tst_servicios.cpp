@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <cerrno>
+
 class TstServicios : public QObject {
     Q_OBJECT
 
@@ -124,6 +126,18 @@ private slots:
         QFile escrito(archivo);
         QVERIFY(escrito.open(QIODevice::ReadOnly));
         QCOMPARE(escrito.readAll(), QByteArray("uno\ndos\n"));
+    }
+
+    // An output file on a full disk is a failure of its own, naming the file, even when
+    // the program ends well.
+    void GetDosOutput_salidaSinEspacio()
+    {
+        const ResultadoComando r = GetDosOutput(QStringLiteral("echo"), {QStringLiteral("uno")}, {},
+                                                QStringLiteral("/dev/full"));
+        QVERIFY(r.iniciado);
+        QCOMPARE(r.codigoSalida, 0);
+        QCOMPARE(r.errorSalida, QStringLiteral("No hay espacio en el disco para escribir el archivo /dev/full (%1).")
+                                    .arg(qt_error_string(ENOSPC)));
     }
 
     void lineaDeComando_citaLoQueTieneBlancos()

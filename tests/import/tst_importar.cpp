@@ -10,11 +10,19 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLockFile>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -152,6 +160,69 @@ QByteArray pdfConClave()
         + " /Root 1 0 R /Encrypt 4 0 R /ID [<00112233445566778899aabbccddeeff> <00112233445566778899aabbccddeeff>]"
           " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     return pdf;
+}
+
+// An import's own work folder, as its name shows in a text: "CPAUX/importar-XXXXXX/".
+QString carpetaPropia(const Caso& c)
+{
+    return c.env.carpetaTrabajo() + QStringLiteral("importar-XXXXXX/");
+}
+
+QString enCarpetaPropia(QString texto)
+{
+    static const QRegularExpression propia(QStringLiteral("/CPAUX/importar-[a-z0-9]{6}/"));
+    return texto.replace(propia, QStringLiteral("/CPAUX/importar-XXXXXX/"));
+}
+
+// The files this process may write grow no larger than `bytes` while it lives; a write
+// past it fails with EFBIG instead of ending the process. The tools it starts inherit it.
+class LimiteArchivos {
+public:
+    explicit LimiteArchivos(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &antes_);
+        senal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limite = antes_;
+        limite.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limite);
+    }
+    ~LimiteArchivos()
+    {
+        setrlimit(RLIMIT_FSIZE, &antes_);
+        std::signal(SIGXFSZ, senal_);
+    }
+    LimiteArchivos(const LimiteArchivos&) = delete;
+    LimiteArchivos& operator=(const LimiteArchivos&) = delete;
+
+private:
+    rlimit antes_{};
+    void (*senal_)(int) = SIG_DFL;
+};
+
+// The built program, run as another program on the same data folder.
+QString programaTolva()
+{
+    return qEnvironmentVariable("TOLVA_BUILD") + QStringLiteral("/app/tolva");
+}
+
+// The blanks stored in a data folder: file name, number and CEE, in order of storing.
+QList<QStringList> blancosGuardados(const QString& carpetaDatos)
+{
+    QList<QStringList> filas;
+    {
+        QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lectura"));
+        base.setDatabaseName(carpetaDatos + QStringLiteral("ADODB/cp.mdb"));
+        base.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (base.open()) {
+            QSqlQuery q(base);
+            q.exec(QStringLiteral("SELECT ArchivoCPNombre, CPxArchivoCP, CPxArchivoCEE FROM CPxArchivo JOIN ArchivosCP"
+                                  " ON CPxArchivoArchivoCPID = ArchivoCPID ORDER BY CPxArchivoID"));
+            while (q.next())
+                filas << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("lectura"));
+    return filas;
 }
 
 struct Blanco {
@@ -300,9 +371,11 @@ private slots:
         QTemporaryDir tmp;
         Caso c;
         HerramientasImportar h = HerramientasImportar::buscar();
+        // The text goes to standard output ("-"), as the import asks for it.
+        const QByteArray texto = tmp.filePath(QStringLiteral("texto.txt")).toUtf8();
         h.pdftotext = escribirGuion(tmp, QStringLiteral("pdftotext"),
-                                    "#!/bin/sh\n" + HerramientasImportar::buscar().pdftotext.toUtf8()
-                                        + " \"$@\" || exit $?\nsed -i '" + filtro + "' \"$2\"\n");
+                                    "#!/bin/sh\n[ \"$2\" = - ] || exit 9\n" + HerramientasImportar::buscar().pdftotext.toUtf8()
+                                        + " \"$1\" '" + texto + "' || exit $?\nsed '" + filtro + "' '" + texto + "'\n");
         c.herramientas = h;
         const bool ok = c.importar({fixture("lote_2_cp.pdf")});
         QCOMPARE(ok, error.isEmpty());
@@ -571,8 +644,8 @@ private slots:
             QFile registro(c.env.carpetaDatos() + QStringLiteral("error.log"));
             QVERIFY(registro.open(QIODevice::ReadOnly));
             const QString log = QString::fromLocal8Bit(registro.readAll());
-            QVERIFY2(log.contains(QStringLiteral(" -f 5 -l 5 ") + fixture("lote_2_cp.pdf") + QLatin1Char(' ')
-                                  + QDir::toNativeSeparators(c.env.carpetaTrabajo()) + QStringLiteral("\nResultado : Error: página dañada")),
+            QVERIFY2(enCarpetaPropia(log).contains(QStringLiteral(" -f 5 -l 5 ") + fixture("lote_2_cp.pdf") + QLatin1Char(' ')
+                                                   + carpetaPropia(c) + QStringLiteral("\nResultado : Error: página dañada")),
                      qPrintable(log));
         }
     }
@@ -600,10 +673,10 @@ private slots:
             guion(QStringLiteral("convert"), reales.convert,
                   "case \"$4\" in *-000.pbm) exec " + reales.convert.toUtf8() + " -size 335x40 xc:white \"$5\";; esac\n")};
         const QString pdf = fixture("lote_2_cp.pdf");
-        const QString w = c.env.carpetaTrabajo();
+        const QString w = carpetaPropia(c);
         const QString cortar000 = QStringLiteral("convert -negate -crop 335x40+0+9 ") + w + "-000.pbm " + w + "000.png";
         const QString cortar001 = QStringLiteral("convert -negate -crop 380x40+0+9 ") + w + "-001.pbm " + w + "001.png";
-        const QStringList importacion{QStringLiteral("pdfinfo ") + pdf, QStringLiteral("pdftotext %1 %2alltext.txt").arg(pdf, w),
+        const QStringList importacion{QStringLiteral("pdfinfo ") + pdf, QStringLiteral("pdftotext %1 -").arg(pdf),
                                       QStringLiteral("pdfimages -f 1 -l 1 %1 %2").arg(pdf, w), cortar001, cortar000};
         for (const QStringList& esperado : {QStringList{QStringLiteral("convert -version")} + importacion, importacion}) {
             QFile::remove(registro);
@@ -618,7 +691,7 @@ private slots:
                          .arg(pdf));
             QFile f(registro);
             QVERIFY(f.open(QIODevice::ReadOnly));
-            QCOMPARE(QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts), esperado);
+            QCOMPARE(enCarpetaPropia(QString::fromUtf8(f.readAll())).split(QLatin1Char('\n'), Qt::SkipEmptyParts), esperado);
         }
     }
 
@@ -688,7 +761,6 @@ private slots:
         QTest::newRow("con contraseña") << "clave" << "protegido con contraseña";
         QTest::newRow("sin barras") << "sinbarras" << "página 1: no se pudo leer el código de barras del C.E.E.";
         QTest::newRow("no existe") << "noexiste" << "el archivo no existe.";
-        QTest::newRow("salida de pdfinfo") << "salida" << ": No se pudo escribir el archivo ";
     }
     // Bad files get a clear error naming the file; nothing is written.
     void malaEntrada()
@@ -717,11 +789,6 @@ private slots:
         }
         f.close();
         Caso c;
-        if (caso == "salida") {
-            // The information file cannot be written: that is said, not that the PDF is bad.
-            pdf = fixture("lote_2_cp.pdf");
-            QVERIFY(QDir().mkpath(c.env.carpetaTrabajo() + QStringLiteral("datos.txt")));
-        }
         QVERIFY(!c.importar({pdf}));
         QCOMPARE(c.lotes(), 0);
         QCOMPARE(c.blancos(), 0);
@@ -831,6 +898,157 @@ private slots:
         QCOMPARE(c.prompts.registros.at(0).texto,
                  QStringLiteral("No se pudo crear la carpeta de trabajo %1.")
                      .arg(QDir::toNativeSeparators(c.env.carpetaTrabajo())));
+    }
+
+    // Other operations' files in the work folder (a backup's archive in the making) stay
+    // as they are: the import removes only its own folder.
+    void archivosAjenos()
+    {
+        Caso c;
+        const QMap<QString, QByteArray> ajenos{{QStringLiteral("otro.txt"), QByteArray("de otro programa\n")},
+                                               {QStringLiteral("tmp.zip"), QByteArray("PK\x03\x04\0copia en curso", 22)}};
+        for (auto it = ajenos.cbegin(); it != ajenos.cend(); ++it) {
+            QFile f(c.env.carpetaTrabajo() + it.key());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(it.value()), it.value().size());
+            QVERIFY(f.flush());
+        }
+        QVERIFY(c.importar({fixture("lote_2_cp.pdf")}));
+        QCOMPARE(c.blancos(), 2);
+        QCOMPARE(QDir(c.env.carpetaTrabajo()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList(ajenos.keys()));
+        for (auto it = ajenos.cbegin(); it != ajenos.cend(); ++it) {
+            QFile f(c.env.carpetaTrabajo() + it.key());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), it.value());
+        }
+    }
+
+    // The folder of an import that ended without removing it (its program is gone) goes
+    // at the next import; a running import's folder stays.
+    void restosDeOtraImportacion()
+    {
+        Caso c;
+        const QString raiz = c.env.carpetaTrabajo();
+        QProcess terminado;
+        terminado.start(QStringLiteral("sleep"), {QStringLiteral("0.1")});
+        QVERIFY(terminado.waitForStarted());
+        const qint64 pid = terminado.processId();
+        QVERIFY(terminado.waitForFinished());
+        QFile caido(raiz + QStringLiteral("importar-caido1.lock"));
+        QVERIFY(caido.open(QIODevice::WriteOnly));
+        QVERIFY(caido.write(QByteArray::number(pid) + "\ntolva\n" + QSysInfo::machineHostName().toUtf8() + "\n") > 0);
+        caido.close();
+        QLockFile vivo(raiz + QStringLiteral("importar-vivo12.lock"));
+        QVERIFY(vivo.tryLock(0));
+        for (const QString& carpeta : {QStringLiteral("importar-caido1"), QStringLiteral("importar-vivo12")}) {
+            QVERIFY(QDir(raiz).mkpath(carpeta + QStringLiteral("/sub")));
+            QFile f(raiz + carpeta + QStringLiteral("/sub/datos.txt"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(c.importar({fixture("lote_2_cp.pdf")}));
+        QCOMPARE(QDir(raiz).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"importar-vivo12", "importar-vivo12.lock"}));
+        QVERIFY(QFile::exists(raiz + QStringLiteral("importar-vivo12/sub/datos.txt")));
+    }
+
+    void sinEspacio_data()
+    {
+        QTest::addColumn<int>("limite");
+        QTest::addColumn<QString>("archivo");
+        QTest::newRow("información de pdfinfo") << 200 << "datos.txt";
+        QTest::newRow("texto de pdftotext") << 1024 << "alltext.txt";
+    }
+    // A tool's output that does not fit on the disk is said as such, naming the file,
+    // never read as a PDF with other contents; nothing is stored.
+    void sinEspacio()
+    {
+        QFETCH(int, limite);
+        QFETCH(QString, archivo);
+        Caso c;
+        bool importado;
+        {
+            LimiteArchivos lleno(limite);
+            importado = c.importar({fixture("lote_2_cp.pdf")});
+        }
+        QVERIFY(!importado);
+        QCOMPARE(c.lotes(), 0);
+        QCOMPARE(c.prompts.registros.size(), 1);
+        QCOMPARE(c.prompts.registros.at(0).titulo, QStringLiteral("Error"));
+        const QString texto = enCarpetaPropia(c.prompts.registros.at(0).texto);
+        const QString esperado =
+            QStringLiteral("No se pudo importar el archivo %1: No hay espacio en el disco para escribir el archivo %2%3 (%4).\n"
+                           "No se guardó ningún dato de este archivo y la importación se detuvo.")
+                .arg(fixture("lote_2_cp.pdf"), carpetaPropia(c), archivo, qt_error_string(EFBIG));
+        QCOMPARE(texto, esperado);
+        QCOMPARE(QDir(c.env.carpetaTrabajo()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    void importacionesSimultaneas_data()
+    {
+        QTest::addColumn<QStringList>("archivos");
+        QTest::addColumn<int>("rondas");
+        QTest::newRow("el mismo archivo") << QStringList{"lote_2_cp.pdf", "lote_2_cp.pdf"} << 4;
+        QTest::newRow("dos archivos") << QStringList{"lote_2_cp.pdf", "lote_2_negativo.pdf"} << 1;
+    }
+    // Two programs importing at once on one data folder: each reads only its own tools'
+    // files, and the same file is stored once, the other program refusing it.
+    void importacionesSimultaneas()
+    {
+        QFETCH(QStringList, archivos);
+        QFETCH(int, rondas);
+        const QMap<QString, QList<QStringList>> propios{
+            {QStringLiteral("lote_2_cp.pdf"),
+             {{"lote_2_cp.pdf", "553000012340", "71234567890123"}, {"lote_2_cp.pdf", "553000012341", "71234567890124"}}},
+            {QStringLiteral("lote_2_negativo.pdf"),
+             {{"lote_2_negativo.pdf", "553000012390", "71234567890173"},
+              {"lote_2_negativo.pdf", "553000012391", "71234567890174"}}}};
+        const bool mismo = archivos.at(0) == archivos.at(1);
+        for (int ronda = 0; ronda < rondas; ++ronda) {
+            QTemporaryDir appData;
+            QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+            entorno.insert(QStringLiteral("APPDATA"), appData.path());
+            QProcess alta;
+            alta.setProcessEnvironment(entorno);
+            alta.start(programaTolva(), {"titular-nuevo", "--razon-social", "X", "--cuit", "30712345671"});
+            QVERIFY(alta.waitForFinished(60000));
+            QCOMPARE(alta.exitCode(), 0);
+            QProcess procesos[2];
+            for (int i = 0; i < 2; ++i) {
+                procesos[i].setProcessEnvironment(entorno);
+                procesos[i].start(programaTolva(), {"importar", "--titular", "X", fixture(archivos.at(i))});
+            }
+            QList<int> codigos;
+            QStringList errores;
+            for (QProcess& p : procesos) {
+                QVERIFY(p.waitForFinished(60000));
+                QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+                codigos << p.exitCode();
+                errores << QString::fromUtf8(p.readAllStandardError());
+            }
+            const QList<QStringList> guardados = blancosGuardados(appData.path() + QStringLiteral("/Tolva/"));
+            if (mismo) {
+                const int perdedor = codigos.at(0) == 0 ? 1 : 0;
+                QCOMPARE(codigos.at(1 - perdedor), 0);
+                QCOMPARE(codigos.at(perdedor), 1);
+                const QString error = errores.at(perdedor);
+                QVERIFY2(error.contains(kImportarDuplicadoOtroPrograma) || error.contains(kImportarDuplicado + " No"),
+                         qPrintable(error));
+                QCOMPARE(guardados, propios.value(archivos.at(0)));
+            } else {
+                QCOMPARE(codigos, (QList<int>{0, 0}));
+                QCOMPARE(guardados.size(), 4);
+                for (const QString& archivo : archivos) {
+                    QList<QStringList> deArchivo;
+                    for (const QStringList& fila : guardados)
+                        if (fila.at(0) == archivo)
+                            deArchivo << fila;
+                    QCOMPARE(deArchivo, propios.value(archivo));
+                }
+            }
+            QCOMPARE(QDir(appData.path() + QStringLiteral("/Tolva/CPAUX")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                     QStringList());
+        }
     }
 };
 
