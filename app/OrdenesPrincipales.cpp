@@ -4,6 +4,7 @@
 #include "app/PromptsConsola.h"
 #include "data/Cuit.h"
 #include "data/ModeloGrilla.h"
+#include "data/Textos.h"
 #include "data/datamodule.h"
 #include "masterdata/AltaTitular.h"
 
@@ -47,9 +48,10 @@ int lotes(ContextoCli& c, const QCommandLineParser& p)
         encabezados << columna.titulo;
     c.out << encabezados.join(QLatin1Char('\t')) << '\n';
     for (int fila = 0; fila < modelo.rowCount(); ++fila) {
+        // Older rows may hold tabs or line breaks: a cell never splits its row or drives the terminal.
         QStringList celdas;
         for (int col = 0; col < modelo.columnCount(); ++col)
-            celdas << modelo.texto(fila, col);
+            celdas << Textos::sinControles(modelo.texto(fila, col));
         c.out << celdas.join(QLatin1Char('\t')) << '\n';
     }
     return 0;

@@ -2,6 +2,8 @@
 
 #include "data/Prompts.h"
 
+#include <QRegularExpression>
+
 namespace Cuit {
 
 const QString kMensajeLargo = QStringLiteral("El CUIT es incorrecto, debe tener 11 dígitos");
@@ -39,9 +41,18 @@ bool esCUIT(const QString& texto)
     return verificadorCorrecto(texto.left(11));
 }
 
+QString enForma(const QString& texto)
+{
+    static const QRegularExpression kForma(QStringLiteral("^([0-9]{2})[- ]?([0-9]{8})[- ]?([0-9])$"));
+    const QRegularExpressionMatch m = kForma.match(texto.trimmed());
+    if (!m.hasMatch())
+        return {};
+    return m.captured(1) + QLatin1Char('-') + m.captured(2) + QLatin1Char('-') + m.captured(3);
+}
+
 bool VerificaCUIT(const QString& texto, Prompts& prompts)
 {
-    const QString digitos = soloDigitos(texto);
+    const QString digitos = soloDigitos(enForma(texto));
     if (digitos.size() != 11) {
         prompts.mensaje(QStringLiteral("Error"), kMensajeLargo, Prompts::Icono::Error);
         return false;
@@ -55,15 +66,8 @@ bool VerificaCUIT(const QString& texto, Prompts& prompts)
 
 QString formatear(const QString& texto)
 {
-    const QString recortado = texto.trimmed();
-    const QString digitos = soloDigitos(recortado);
-    bool soloSeparadores = true;
-    for (const QChar c : recortado)
-        if (!c.isDigit() && c != QLatin1Char('-') && c != QLatin1Char(' '))
-            soloSeparadores = false;
-    if (digitos.size() != 11 || !soloSeparadores)
-        return recortado;
-    return digitos.left(2) + QLatin1Char('-') + digitos.mid(2, 8) + QLatin1Char('-') + digitos.right(1);
+    const QString forma = enForma(texto);
+    return forma.isEmpty() ? texto.trimmed() : forma;
 }
 
 } // namespace Cuit

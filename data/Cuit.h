@@ -17,11 +17,16 @@ bool verificadorCorrecto(const QString& onceDigitos);
 // Whether the text starts with eleven digits that make a valid CUIT.
 bool esCUIT(const QString& texto);
 
-// Interactive check: shows at most one of the two messages and answers whether the CUIT is valid.
+// NN-NNNNNNNN-N when the trimmed text is 11 digits, with or without a hyphen or a blank
+// after the 2nd and the 10th digit; empty for any other text (letters, other signs,
+// separators elsewhere).
+QString enForma(const QString& texto);
+
+// Interactive check: shows at most one of the two messages and answers whether the CUIT is
+// valid. A text that is not 11 digits in the form of enForma gets the 11-digit message.
 bool VerificaCUIT(const QString& texto, Prompts& prompts);
 
-// NN-NNNNNNNN-N from a text holding exactly 11 digits (with or without separators);
-// other texts come back trimmed and unchanged.
+// The form of enForma; other texts come back trimmed and unchanged.
 QString formatear(const QString& texto);
 
 } // namespace Cuit

@@ -328,4 +328,10 @@ void actualizar(QSqlDatabase& base, const Motor& motor)
     });
 }
 
+int largo(const QString& tablaNombre, const QString& nombre)
+{
+    const ColumnaEsquema& c = columna(tablaNombre, nombre);
+    return c.tipo == ColumnaEsquema::Tipo::Texto ? c.largo : 0;
+}
+
 } // namespace Esquema

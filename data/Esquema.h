@@ -37,4 +37,8 @@ bool tieneColumna(QSqlDatabase& base, const QString& tabla, const QString& colum
 // The provinces of a new database, in their order.
 const QStringList& provincias();
 
+// The length of a text column, in characters; 0 for a column without a limit or not of
+// text. Throws TolvaError for a table or column that is not Tolva's.
+int largo(const QString& tabla, const QString& columna);
+
 } // namespace Esquema

@@ -1,6 +1,9 @@
 #include "masterdata/TablasMaestras.h"
 
 #include "app/ListaArchivos.h"
+#include "data/Cuit.h"
+#include "data/Textos.h"
+#include "data/TolvaError.h"
 #include "data/datamodule.h"
 
 namespace TablasMaestras {
@@ -24,6 +27,43 @@ const QString kSqlTitulares = QStringLiteral(
     " FROM (Titulares LEFT JOIN Localidades ON Titulares.TitularDomicilioRealLocalidadID = Localidades.LocalidadID)"
     " LEFT JOIN Localidades AS Localidades_1 ON Titulares.TitularDomicilioLegalLocalidadID = Localidades_1.LocalidadID"
     " ORDER BY Titulares.TitularNombre");
+
+namespace {
+
+const QString kRotuloNombre = QStringLiteral("El nombre");
+
+// The CUIT of a party as it is stored: none stays as given (blank), any other must be a
+// CUIT and is stored as NN-NNNNNNNN-N. The dialogs check its digits before.
+QString cuitParaGuardar(const QString& tabla, const QString& columna, const QString& cuit)
+{
+    if (cuit.trimmed().isEmpty()) {
+        Textos::exigir(cuit, tabla, columna, QStringLiteral("El CUIT"));
+        return cuit;
+    }
+    const QString enForma = Cuit::enForma(cuit);
+    if (enForma.isEmpty())
+        throw TolvaError(Cuit::kMensajeLargo);
+    return enForma;
+}
+
+// The plates are stored trimmed.
+void exigirPatentes(const QString& camion, const QString& acoplado)
+{
+    const QString tabla = QStringLiteral("Choferes");
+    Textos::exigir(camion.trimmed(), tabla, QStringLiteral("ChoferCamion"), QStringLiteral("La patente del camión"));
+    Textos::exigir(acoplado.trimmed(), tabla, QStringLiteral("ChoferAcoplado"), QStringLiteral("La patente del acoplado"));
+}
+
+// The address as the caller stores it; the establishment is always stored trimmed.
+void exigirLugar(const DescriptorTabla& t, const QString& direccion, const QString& establecimiento)
+{
+    Textos::exigir(direccion, t.sTabla, t.sNombre, QStringLiteral("La dirección"));
+    if (esProcedencia(t))
+        Textos::exigir(establecimiento.trimmed(), t.sTabla, QStringLiteral("ProcedenciaEstablecimiento"),
+                       QStringLiteral("El establecimiento"));
+}
+
+} // namespace
 
 QString columnaDomicilio(const QString& sTabla)
 {
@@ -55,21 +95,26 @@ QVariant localidadPorNombre(Td& d, const QString& nombre)
 
 void agregarParte(Td& d, const DescriptorTabla& t, const QString& nombre, const QString& cuit)
 {
+    Textos::exigir(nombre.trimmed(), t.sTabla, t.sNombre, kRotuloNombre);
+    const QString cuitGuardado = cuitParaGuardar(t.sTabla, t.sCUIT, cuit);
     d.EjecutarSQL(d.qmyAUX, QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(t.sTabla, t.sNombre, t.sCUIT),
-                  {nombre.trimmed(), cuit});
+                  {nombre.trimmed(), cuitGuardado});
 }
 
 int modificarParte(Td& d, const DescriptorTabla& t, const QVariant& id, const QString& nombre, const QString& cuit)
 {
+    Textos::exigir(nombre, t.sTabla, t.sNombre, kRotuloNombre);
+    const QString cuitGuardado = cuitParaGuardar(t.sTabla, t.sCUIT, cuit);
     return d.EjecutarSQL(d.qmyAUX,
                          QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ?")
                              .arg(t.sTabla, t.sNombre, t.sCUIT, t.sID),
-                         {nombre, cuit, id});
+                         {nombre, cuitGuardado, id});
 }
 
 int editarDomicilio(Td& d, const DescriptorTabla& t, const QVariant& id, const QString& domicilio,
                     const QString& localidad)
 {
+    Textos::exigir(domicilio, t.sTabla, columnaDomicilio(t.sTabla), QStringLiteral("El domicilio"));
     const QVariant localidadID = localidadPorNombre(d, localidad);
     QString sql = QStringLiteral("UPDATE %1 SET %2 = ?").arg(t.sTabla, columnaDomicilio(t.sTabla));
     QVariantList valores{domicilio};
@@ -87,29 +132,38 @@ int editarDomicilio(Td& d, const DescriptorTabla& t, const QVariant& id, const Q
 void agregarChofer(Td& d, const DescriptorTabla& t, const QString& nombre, const QString& cuit,
                    const QString& camion, const QString& acoplado)
 {
+    Textos::exigir(nombre.trimmed(), t.sTabla, t.sNombre, kRotuloNombre);
+    exigirPatentes(camion, acoplado);
+    const QString cuitGuardado = cuitParaGuardar(t.sTabla, QStringLiteral("ChoferCUIT"), cuit);
     d.EjecutarSQL(d.qmyAUX,
                   QStringLiteral("INSERT INTO %1 (%2, ChoferCUIT, ChoferCamion, ChoferAcoplado) VALUES (?, ?, ?, ?)")
                       .arg(t.sTabla, t.sNombre),
-                  {nombre.trimmed(), cuit, camion.trimmed(), acoplado.trimmed()});
+                  {nombre.trimmed(), cuitGuardado, camion.trimmed(), acoplado.trimmed()});
 }
 
 int modificarChofer(Td& d, const QVariant& id, const QString& nombre, const QString& cuit, const QString& camion,
                     const QString& acoplado)
 {
+    const QString tabla = QStringLiteral("Choferes");
+    Textos::exigir(nombre, tabla, QStringLiteral("ChoferNombre"), kRotuloNombre);
+    exigirPatentes(camion, acoplado);
+    const QString cuitGuardado = cuitParaGuardar(tabla, QStringLiteral("ChoferCUIT"), cuit);
     return d.EjecutarSQL(d.qmyAUX,
                          QStringLiteral("UPDATE Choferes SET ChoferNombre = ?, ChoferCUIT = ?, ChoferCamion = ?,"
                                         " ChoferAcoplado = ? WHERE ChoferID = ?"),
-                         {nombre, cuit, camion.trimmed(), acoplado.trimmed(), id});
+                         {nombre, cuitGuardado, camion.trimmed(), acoplado.trimmed(), id});
 }
 
 void agregarNombre(Td& d, const DescriptorTabla& t, const QString& nombre)
 {
+    Textos::exigir(nombre.trimmed(), t.sTabla, t.sNombre, kRotuloNombre);
     d.EjecutarSQL(d.qmyAUX, QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(t.sTabla, t.sNombre),
                   {nombre.trimmed()});
 }
 
 int modificarNombre(Td& d, const DescriptorTabla& t, const QVariant& id, const QString& nombre)
 {
+    Textos::exigir(nombre, t.sTabla, t.sNombre, kRotuloNombre);
     return d.EjecutarSQL(d.qmyAUX, QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(t.sTabla, t.sNombre, t.sID),
                          {nombre, id});
 }
@@ -122,6 +176,7 @@ bool esProcedencia(const DescriptorTabla& t)
 void agregarLugar(Td& d, const DescriptorTabla& t, const QString& direccion, const QVariant& localidadID,
                   const QString& establecimiento)
 {
+    exigirLugar(t, direccion.trimmed(), establecimiento);
     if (esProcedencia(t)) {
         d.EjecutarSQL(d.qmyAUX,
                       QStringLiteral("INSERT INTO Procedencias (%1, %2, ProcedenciaEstablecimiento) VALUES (?, ?, ?)")
@@ -137,6 +192,7 @@ void agregarLugar(Td& d, const DescriptorTabla& t, const QString& direccion, con
 int modificarLugar(Td& d, const DescriptorTabla& t, const QVariant& id, const QString& direccion,
                    const QString& localidad, const QString& establecimiento)
 {
+    exigirLugar(t, direccion, establecimiento);
     const QVariant localidadID = localidadPorNombre(d, localidad);
     QString sql = QStringLiteral("UPDATE %1 SET %2 = ?").arg(t.sTabla, t.sNombre);
     QVariantList valores{direccion};
@@ -157,6 +213,7 @@ int modificarLugar(Td& d, const DescriptorTabla& t, const QVariant& id, const QS
 
 void agregarLocalidad(Td& d, const DescriptorTabla& t, const QString& nombre, const QVariant& provinciaID)
 {
+    Textos::exigir(nombre.trimmed(), t.sTabla, t.sNombre, kRotuloNombre);
     d.EjecutarSQL(d.qmyAUX, QStringLiteral("INSERT INTO %1 (%2, LocalidadProvinciaID) VALUES (?, ?)").arg(t.sTabla, t.sNombre),
                   {nombre.trimmed(), provinciaID});
     d.qmyAUX.cerrar();
@@ -165,6 +222,7 @@ void agregarLocalidad(Td& d, const DescriptorTabla& t, const QString& nombre, co
 int modificarLocalidad(Td& d, const DescriptorTabla& t, const QVariant& id, const QString& nombre,
                        const QVariant& provinciaID)
 {
+    Textos::exigir(nombre, t.sTabla, t.sNombre, kRotuloNombre);
     const int filas = d.EjecutarSQL(
         d.qmyAUX, QStringLiteral("UPDATE %1 SET %2 = ?, LocalidadProvinciaID = ? WHERE %3 = ?").arg(t.sTabla, t.sNombre, t.sID),
         {nombre, provinciaID, id});
@@ -196,6 +254,10 @@ int eliminar(Td& d, const DescriptorTabla& t, const QVariant& id)
 int editarAdicionalesTitular(Td& d, const QVariant& id, const QString& domicilioReal, const QString& localidadReal,
                              const QString& domicilioLegal, const QString& localidadLegal, const QString& telefono)
 {
+    const QString tabla = QStringLiteral("Titulares");
+    Textos::exigir(domicilioReal, tabla, QStringLiteral("TitularDomicilioReal"), QStringLiteral("El domicilio real"));
+    Textos::exigir(domicilioLegal, tabla, QStringLiteral("TitularDomicilioLegal"), QStringLiteral("El domicilio legal"));
+    Textos::exigir(telefono, tabla, QStringLiteral("TitularTelefono"), QStringLiteral("El teléfono"));
     const QVariant real = localidadPorNombre(d, localidadReal);
     const QVariant legal = localidadPorNombre(d, localidadLegal);
     QString sql = QStringLiteral("UPDATE Titulares SET TitularDomicilioReal = ?");

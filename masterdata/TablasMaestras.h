@@ -10,6 +10,9 @@ class Td;
 // every value bound. Adding trims the typed texts; modifying stores the name or
 // address as typed. The functions that change a row return how many rows they
 // touched, so that a row that another window deleted meanwhile can be told apart.
+// Every text must fit its column and hold no control characters, and a CUIT that is
+// given is stored as NN-NNNNNNNN-N; otherwise they throw TolvaError with the reason
+// and store nothing.
 namespace TablasMaestras {
 
 extern const QString kPreguntaEliminar;          // "¿Confirma la eliminación del registro seleccionado? …"
@@ -28,7 +31,7 @@ QString columnaDomicilioLocalidad(const QString& sTabla);
 // The key of the locality with that name; invalid when there is none.
 QVariant localidadPorNombre(Td& d, const QString& nombre);
 
-// Parties: the name (trimmed on add) and the CUIT exactly as shown in the dialog.
+// Parties: the name (trimmed on add) and the CUIT as NN-NNNNNNNN-N, or as shown when blank.
 void agregarParte(Td& d, const DescriptorTabla& t, const QString& nombre, const QString& cuit);
 int modificarParte(Td& d, const DescriptorTabla& t, const QVariant& id, const QString& nombre, const QString& cuit);
 // The address as typed and, when a locality of that name exists, its key; otherwise

@@ -1,6 +1,7 @@
 #include "system/Usuarios.h"
 
 #include "data/Prompts.h"
+#include "data/Textos.h"
 #include "data/datamodule.h"
 
 const QString kMensajeClavesDistintas = QStringLiteral("Las contraseñas no coinciden. Por favor, intente de nuevo");
@@ -51,6 +52,19 @@ Usuarios::Resultado verificar(Prompts& prompts, const DatosUsuario& datos)
             mensaje(prompts, kMensajeDatosRequeridos);
             return Usuarios::Resultado::Incompletos;
         }
+    }
+    struct Campo {
+        const QString& valor;
+        QString columna;
+        QString rotulo;
+    };
+    const Campo campos[] = {{datos.nombre, QStringLiteral("UsuarioNombre"), QStringLiteral("El nombre")},
+                            {datos.apellido, QStringLiteral("UsuarioApellido"), QStringLiteral("El apellido")},
+                            {datos.usuario, QStringLiteral("UsuarioLogin"), QStringLiteral("El usuario")},
+                            {datos.clave, QStringLiteral("UsuarioClave"), QStringLiteral("La contraseña")}};
+    for (const Campo& campo : campos) {
+        if (!Textos::verificar(campo.valor, QStringLiteral("Usuarios"), campo.columna, campo.rotulo, prompts))
+            return Usuarios::Resultado::TextoInvalido;
     }
     return Usuarios::Resultado::Hecho;
 }

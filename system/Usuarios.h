@@ -14,13 +14,14 @@ struct DatosUsuario {
 };
 
 // The user accounts (table Usuarios), below the window: checks, questions and statements.
-// Every value is stored exactly as typed.
+// Every value is stored exactly as typed, once it fits its column without control characters.
 namespace Usuarios {
 
 enum class Resultado {
     Hecho,
     ClavesDistintas,     // the two passwords differ
     Incompletos,         // a required value is empty
+    TextoInvalido,       // a value is longer than its column or holds control characters
     UsuarioExiste,       // "Alta": the user name is taken
     NombreExiste,        // "Alta": the first name and surname are taken
     Cancelado,           // the question was answered No

@@ -181,6 +181,19 @@ private slots:
         QTest::newRow("doce dígitos") << QStringList{"--razon-social", "A", "--cuit", "307123456712"} << Cuit::kMensajeLargo;
         QTest::newRow("verificador") << QStringList{"--razon-social", "A", "--cuit", "30712345672"} << Cuit::kMensajeVerificador;
         QTest::newRow("sin razón social") << QStringList{"--cuit", "30712345671"} << AltaTitular::kMensajeFaltanDatos;
+        QTest::newRow("letra entre once dígitos") << QStringList{"--razon-social", "A", "--cuit", "3071234567A1"}
+                                                  << Cuit::kMensajeLargo;
+        QTest::newRow("CUIT seguido de SQL")
+            << QStringList{"--razon-social", "A", "--cuit", "30712345671; DROP TABLE Titulares"} << Cuit::kMensajeLargo;
+        const QString controles = QStringLiteral(
+            "La Razón Social no puede tener tabulaciones, saltos de línea ni otros caracteres de control.");
+        QTest::newRow("nombre de 10.000 caracteres")
+            << QStringList{"--razon-social", QString(10000, QLatin1Char('A')), "--cuit", "30712345671"}
+            << "La Razón Social no puede tener más de 120 caracteres.";
+        QTest::newRow("nombre con tabulación") << QStringList{"--razon-social", "AGRO\tS.A.", "--cuit", "30712345671"}
+                                               << controles;
+        QTest::newRow("nombre con escape")
+            << QStringList{"--razon-social", "AGRO \x1b]0;titulo\x07", "--cuit", "30712345671"} << controles;
     }
     void titularNuevo_rechazos()
     {
@@ -227,6 +240,21 @@ private slots:
         QVERIFY(s.out.isEmpty());
         s = ejecutar({QStringLiteral("lotes"), QStringLiteral("--ver"), QStringLiteral("Algunos")});
         QCOMPARE(s.codigo, 1);
+    }
+
+    // Rows stored before texts were checked: a control character is printed as a blank.
+    void lotes_noImprimeCaracteresDeControl()
+    {
+        EntornoPrueba e;
+        const qint64 agro = e.agregarTitular(QStringLiteral("AGRO\tUNO\x1b[31m"));
+        const qint64 a1 = e.agregarArchivo(agro, QStringLiteral("a\r\nb.pdf"), QDate(2026, 2, 3));
+        e.agregarBlanco(a1, QStringLiteral("553000000001"), true);
+        const Salida s = ejecutar({QStringLiteral("lotes")});
+        QCOMPARE(s.codigo, 0);
+        const QStringList lineas = s.out.split(QLatin1Char('\n'));
+        QCOMPARE(lineas.size(), 3);
+        QCOMPARE(lineas.at(1), QStringLiteral("AGRO UNO [31m\ta  b.pdf\t03/02/2026\t1\t553000000001\t553000000001\t31/12/2012\t1\t0\t0\t0"));
+        QCOMPARE(lineas.at(2), QString());
     }
 
     void baseDaniada_mensajeYEstado1()

@@ -43,6 +43,9 @@ private slots:
         QTest::newRow("doce dígitos") << "20-123456789-8" << Cuit::kMensajeLargo;
         QTest::newRow("letras") << "20-ABCDEFGH-6" << Cuit::kMensajeLargo;
         QTest::newRow("vacío") << "" << Cuit::kMensajeLargo;
+        QTest::newRow("letra entre once dígitos") << "3071234567A1" << Cuit::kMensajeLargo;
+        QTest::newRow("sigue una orden SQL") << "30712345671; DROP TABLE Titulares" << Cuit::kMensajeLargo;
+        QTest::newRow("guion fuera de lugar") << "307-1234567-1" << Cuit::kMensajeLargo;
     }
     void VerificaCUIT()
     {
@@ -68,6 +71,9 @@ private slots:
         QTest::newRow("ya formateado") << " 30-71234567-1 " << "30-71234567-1";
         QTest::newRow("con blancos") << "30 71234567 1" << "30-71234567-1";
         QTest::newRow("diez dígitos queda") << "3071234567" << "3071234567";
+        QTest::newRow("con letra queda") << " 3071234567A1 " << "3071234567A1";
+        QTest::newRow("guion fuera de lugar queda") << "307-1234567-1" << "307-1234567-1";
+        QTest::newRow("un solo guion") << "30-712345671" << "30-71234567-1";
     }
     void formatear()
     {

@@ -1,5 +1,6 @@
 #include "masterdata/AltaTitular.h"
 #include "data/Cuit.h"
+#include "data/TolvaError.h"
 #include "support/EntornoPrueba.h"
 #include "support/PromptsGuion.h"
 
@@ -23,6 +24,15 @@ private slots:
         QTest::newRow("verificador") << "AGRO" << "30-71234567-2" << Cuit::kMensajeVerificador << "Error";
         QTest::newRow("válido") << "AGRO" << "30-71234567-1" << "" << "";
         QTest::newRow("válido sin guiones") << "AGRO" << "20284567889" << "" << "";
+        QTest::newRow("nombre de 121") << QString(121, QLatin1Char('A')) << "30-71234567-1"
+                                       << "La Razón Social no puede tener más de 120 caracteres." << "Atención";
+        QTest::newRow("120 con blancos alrededor") << "  " + QString(120, QLatin1Char('A')) + " " << "30-71234567-1" << ""
+                                                   << "";
+        QTest::newRow("nombre con salto de línea")
+            << "AGRO\nS.A." << "30-71234567-1"
+            << "La Razón Social no puede tener tabulaciones, saltos de línea ni otros caracteres de control."
+            << "Atención";
+        QTest::newRow("letra entre once dígitos") << "AGRO" << "3071234567A1" << Cuit::kMensajeLargo << "Error";
     }
     void validar()
     {
@@ -61,6 +71,35 @@ private slots:
         QCOMPARE(e.d().qmyAUX.valor(0, QStringLiteral("TitularCUIT")).toString(), QStringLiteral("30-71234567-1"));
         QCOMPARE(e.d().qmyAUX.valor(0, QStringLiteral("CPdata")).toString(), cpdata);
         QVERIFY(e.d().qmyAUX.valor(0, QStringLiteral("TitularTelefono")).isNull());
+    }
+
+    // Below the dialog too: what validar refuses is never stored.
+    void guardar_rechazaSinGuardar_data()
+    {
+        QTest::addColumn<QString>("razonSocial");
+        QTest::addColumn<QString>("cuit");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("nombre de 121") << QString(121, QLatin1Char('A')) << "30-71234567-1"
+                                       << "La Razón Social no puede tener más de 120 caracteres.";
+        QTest::newRow("nombre con escape")
+            << "AGRO\x1b[2J" << "30-71234567-1"
+            << "La Razón Social no puede tener tabulaciones, saltos de línea ni otros caracteres de control.";
+        QTest::newRow("CUIT con letra") << "AGRO" << "3071234567A1" << Cuit::kMensajeLargo;
+        QTest::newRow("CUIT seguido de SQL") << "AGRO" << "30712345671; DROP TABLE Titulares" << Cuit::kMensajeLargo;
+    }
+    void guardar_rechazaSinGuardar()
+    {
+        QFETCH(QString, razonSocial);
+        QFETCH(QString, cuit);
+        QFETCH(QString, mensaje);
+        EntornoPrueba e;
+        try {
+            AltaTitular::guardar(e.d(), razonSocial, cuit, false);
+            QFAIL("se guardó el titular");
+        } catch (const TolvaError& error) {
+            QCOMPARE(error.texto(), mensaje);
+        }
+        QCOMPARE(e.contar(QStringLiteral("Titulares")), 0);
     }
 
     void guardar_noRechazaUnCUITRepetido()

@@ -199,6 +199,13 @@ private slots:
             << false << true;
         QTest::newRow("respuesta No") << QStringList{"Luis", "Gómez", "lgomez", "c", "c"} << QList<bool>{false}
                                       << QStringList{pregunta} << false << false;
+        QTest::newRow("usuario de 51 caracteres")
+            << QStringList{"Luis", "Gómez", QString(51, QLatin1Char('u')), "c", "c"} << QList<bool>{}
+            << QStringList{"El usuario no puede tener más de 50 caracteres."} << false << false;
+        QTest::newRow("contraseña con tabulación")
+            << QStringList{"Luis", "Gómez", "lgomez", "a\tb", "a\tb"} << QList<bool>{}
+            << QStringList{"La contraseña no puede tener tabulaciones, saltos de línea ni otros caracteres de control."}
+            << false << false;
         QTest::newRow("comillas, apóstrofos, punto y coma, blancos")
             << QStringList{" Luis \"Lucho\" ", "O'Gómez; DROP TABLE Usuarios", " lgómez ", "a'b\"c;d ", "a'b\"c;d "}
             << QList<bool>{true} << QStringList{pregunta} << true << true;
