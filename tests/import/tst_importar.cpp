@@ -4,6 +4,7 @@
 #include "import/ImportarCP.h"
 #include "import/rutinas.h"
 #include "import/zbar.h"
+#include "support/LimiteArchivos.h"
 #include "support/EntornoPrueba.h"
 #include "support/PromptsGuion.h"
 
@@ -173,31 +174,6 @@ QString enCarpetaPropia(QString texto)
     static const QRegularExpression propia(QStringLiteral("/CPAUX/importar-[a-z0-9]{6}/"));
     return texto.replace(propia, QStringLiteral("/CPAUX/importar-XXXXXX/"));
 }
-
-// The files this process may write grow no larger than `bytes` while it lives; a write
-// past it fails with EFBIG instead of ending the process. The tools it starts inherit it.
-class LimiteArchivos {
-public:
-    explicit LimiteArchivos(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &antes_);
-        senal_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limite = antes_;
-        limite.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limite);
-    }
-    ~LimiteArchivos()
-    {
-        setrlimit(RLIMIT_FSIZE, &antes_);
-        std::signal(SIGXFSZ, senal_);
-    }
-    LimiteArchivos(const LimiteArchivos&) = delete;
-    LimiteArchivos& operator=(const LimiteArchivos&) = delete;
-
-private:
-    rlimit antes_{};
-    void (*senal_)(int) = SIG_DFL;
-};
 
 // The built program, run as another program on the same data folder.
 QString programaTolva()
@@ -906,7 +882,7 @@ private slots:
     {
         Caso c;
         const QMap<QString, QByteArray> ajenos{{QStringLiteral("otro.txt"), QByteArray("de otro programa\n")},
-                                               {QStringLiteral("tmp.zip"), QByteArray("PK\x03\x04\0copia en curso", 22)}};
+                                               {QStringLiteral("tmp.zip"), QByteArray("PK\x03\x04\0copia en curso", sizeof("PK\x03\x04\0copia en curso") - 1)}};
         for (auto it = ajenos.cbegin(); it != ajenos.cend(); ++it) {
             QFile f(c.env.carpetaTrabajo() + it.key());
             QVERIFY(f.open(QIODevice::WriteOnly));

@@ -3,6 +3,7 @@
 #include "data/Estado.h"
 #include "data/TolvaError.h"
 #include "data/datamodule.h"
+#include "support/LimiteArchivos.h"
 #include "support/EntornoPrueba.h"
 #include "support/PromptsGuion.h"
 #include "system/CopiaSeguridad.h"
@@ -155,28 +156,6 @@ Salida ejecutarConLimite(const QStringList& argumentos, int kb)
     const bool termino = proceso.waitForFinished(60000) && proceso.exitStatus() == QProcess::NormalExit;
     return {termino ? proceso.exitCode() : -1, QString::fromUtf8(proceso.readAllStandardError())};
 }
-
-// Limits, for its lifetime, the size of the files this process writes, as a full disk does.
-class LimiteArchivos {
-public:
-    explicit LimiteArchivos(rlim_t bytes)
-    {
-        anteriorSenal_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &anterior_);
-        rlimit limite = anterior_;
-        limite.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limite);
-    }
-    ~LimiteArchivos()
-    {
-        setrlimit(RLIMIT_FSIZE, &anterior_);
-        std::signal(SIGXFSZ, anteriorSenal_);
-    }
-
-private:
-    rlimit anterior_{};
-    void (*anteriorSenal_)(int) = nullptr;
-};
 
 // Pictures of random bytes (they do not compress): the backup grows past `kb` KiB.
 void agregarImagenesGrandes(EntornoPrueba& e, int kb)
