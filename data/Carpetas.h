@@ -14,6 +14,9 @@ QString carpetaPrograma();
 QString GetMyDocuments();
 // Makes the folder with its parents when missing; throws TolvaError when it cannot.
 void asegurar(const QString& carpeta);
+// Moves a file over another one in one step: the target is then either the old file or
+// the complete new one, never a part. False when it could not (errno tells why).
+bool reemplazarArchivo(const QString& nuevo, const QString& destino);
 // An external tool: first in the program folder, then on PATH; empty when not found.
 QString buscarHerramienta(const QString& nombre);
 

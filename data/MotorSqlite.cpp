@@ -1,5 +1,6 @@
 #include "data/Motor.h"
 
+#include "data/Carpetas.h"
 #include "data/TolvaError.h"
 
 #include <QFile>
@@ -198,13 +199,7 @@ public:
             if (QFileInfo::exists(resto) && !QFile::remove(resto))
                 throw TolvaError(QStringLiteral("No se pudo borrar el archivo %1.").arg(resto));
         }
-#ifdef Q_OS_WIN
-        const bool hecho = MoveFileExW(reinterpret_cast<LPCWSTR>(nuevo.utf16()), reinterpret_cast<LPCWSTR>(base.utf16()),
-                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-#else
-        const bool hecho = std::rename(QFile::encodeName(nuevo).constData(), QFile::encodeName(base).constData()) == 0;
-#endif
-        if (!hecho)
+        if (!Carpetas::reemplazarArchivo(nuevo, base))
             throw TolvaError(QStringLiteral("No se pudo reemplazar la base de datos %1.").arg(base));
     }
 

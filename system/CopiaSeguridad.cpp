@@ -22,7 +22,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -103,17 +102,6 @@ QString motivoZip(zip_error_t* error)
     if (zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0)
         return motivoSistema(zip_error_code_system(error));
     return QString::fromLocal8Bit(zip_error_strerror(error));
-}
-
-// Moves a file over another one in one step (the target is the old file or the new one).
-bool renombrarSobre(const QString& nuevo, const QString& destino)
-{
-#ifdef Q_OS_WIN
-    return MoveFileExW(reinterpret_cast<LPCWSTR>(nuevo.utf16()), reinterpret_cast<LPCWSTR>(destino.utf16()),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-#else
-    return std::rename(QFile::encodeName(nuevo).constData(), QFile::encodeName(destino).constData()) == 0;
-#endif
 }
 
 // Puts the written bytes on the disk: a full disk may only show here.
@@ -251,7 +239,7 @@ void CopiaSeguridad::copiarArchivo(const QString& origen, const QString& destino
         throw TolvaError(errorGuardar(destino, salida.errorString()));
     if (leerEntradaBase(salida.fileName()) != esperada)
         throw TolvaError(errorGuardar(destino, QStringLiteral("el archivo escrito no se pudo leer completo")));
-    if (!renombrarSobre(salida.fileName(), destino))
+    if (!Carpetas::reemplazarArchivo(salida.fileName(), destino))
         throw TolvaError(errorGuardar(destino, motivoSistema(errno)));
     reserva.setAutoRemove(false);
 }
