@@ -1,10 +1,11 @@
 #include "data/Comandos.h"
 
+#include "data/CursorEspera.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QProcess>
 
 #include <cerrno>
@@ -82,7 +83,7 @@ ResultadoComando GetDosOutput(const QString& programa, const QStringList& argume
     };
     // With a GUI the windows keep repainting while the tool runs; user input stays blocked.
     // With an output file its bytes are written as they come.
-    const bool conVentanas = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    const bool conVentanas = hayInterfazGrafica();
     while (!proceso.waitForFinished(conVentanas || aArchivo ? 30 : -1)) {
         if (proceso.state() == QProcess::NotRunning)
             break;
