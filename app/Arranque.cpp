@@ -1,5 +1,6 @@
 #include "app/Arranque.h"
 
+#include "data/ArchivoPropio.h"
 #include "data/Carpetas.h"
 #include "data/Estado.h"
 #include "data/datamodule.h"
@@ -9,6 +10,7 @@ namespace Arranque {
 Resultado conectar(Td& d, Prompts& prompts, const QString& carpetaDatos)
 {
     Carpetas::asegurar(Carpetas::carpetaTrabajo(carpetaDatos));
+    quitarRestosDeOperaciones(carpetaDatos);
     if (!d.ConectarBase(carpetaDatos, prompts))
         return Resultado::SinConexion;
     Estado::leer(d);

@@ -4,9 +4,10 @@
 class Prompts;
 class Td;
 
-// The start-up sequence that the windows and the command line share: the work folder,
-// the connection to the database of the data folder (created when missing, brought up
-// to date), the settings row and the holders.
+// The start-up sequence that the windows and the command line share: the work folder (the
+// leftovers of operations that ended without cleaning up removed), the connection to the
+// database of the data folder (created when missing, brought up to date), the settings row
+// and the holders.
 namespace Arranque {
 
 enum class Resultado {

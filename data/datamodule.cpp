@@ -1,5 +1,6 @@
 #include "data/datamodule.h"
 
+#include "data/ArchivoPropio.h"
 #include "data/Carpetas.h"
 #include "data/Cuit.h"
 #include "data/Esquema.h"
@@ -91,24 +92,21 @@ void Td::crearBase(const QString& archivo)
     // The new database is made complete under a name of its own and only then put in
     // place, and only where no file is yet: another program starting at the same moment
     // may have put its own there first, and that one is kept.
-    Carpetas::asegurar(QFileInfo(archivo).absolutePath());
-    const QString nueva = archivo + QStringLiteral(".nueva-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const ArchivoPropio nueva(QFileInfo(archivo).absolutePath(), kPrefijoBaseNueva);
     const QString conexion = nombreConexion_ + QStringLiteral("-nueva");
     try {
         {
-            QSqlDatabase base = motor_.abrir(conexion, nueva);
+            QSqlDatabase base = motor_.abrir(conexion, nueva.ruta());
             const auto cerrar = qScopeGuard([&] { base.close(); });
             Esquema::crear(base, motor_);
             Esquema::actualizar(base, motor_);
         }
         QSqlDatabase::removeDatabase(conexion);
-        motor_.colocarSiNoExiste(nueva, archivo);
+        motor_.colocarSiNoExiste(nueva.ruta(), archivo);
     } catch (...) {
         QSqlDatabase::removeDatabase(conexion);
-        QFile::remove(nueva);
         throw;
     }
-    QFile::remove(nueva);
 }
 
 void Td::desconectar()

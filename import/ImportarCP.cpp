@@ -1,5 +1,6 @@
 #include "import/ImportarCP.h"
 
+#include "data/ArchivoPropio.h"
 #include "data/Carpetas.h"
 #include "data/Comandos.h"
 #include "data/Cuit.h"
@@ -17,8 +18,6 @@
 #include <QBuffer>
 #include <QColorSpace>
 #include <QImage>
-#include <QLockFile>
-#include <QRandomGenerator>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
@@ -301,31 +300,6 @@ QString ImportarCP::limpieza()
     return error;
 }
 
-namespace {
-
-const QString kPrefijoPropia = QStringLiteral("importar-");
-const QString kExtensionCerrojo = QStringLiteral(".lock");
-
-// A lock that only a program that is no longer running leaves stale, however old it is:
-// an import may take long.
-std::unique_ptr<QLockFile> cerrojoDe(const QString& carpeta)
-{
-    auto cerrojo = std::make_unique<QLockFile>(carpeta + kExtensionCerrojo);
-    cerrojo->setStaleLockTime(0);
-    return cerrojo;
-}
-
-QString nombreAlAzar()
-{
-    static const char letras[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QString nombre = kPrefijoPropia;
-    for (int i = 0; i < 6; ++i)
-        nombre += QLatin1Char(letras[QRandomGenerator::global()->bounded(int(sizeof letras) - 1)]);
-    return nombre;
-}
-
-} // namespace
-
 void ImportarCP::prepararCarpetaTrabajo()
 {
     if (!QDir().mkpath(raizTrabajo_))
@@ -348,51 +322,25 @@ void ImportarCP::prepararCarpetaTrabajo()
 
 void ImportarCP::crearCarpetaPropia()
 {
-    // The lock comes first: a folder without a held lock is a leftover to any other import.
-    for (int intento = 0; intento < 100; ++intento) {
-        const QString carpeta = raizTrabajo_ + nombreAlAzar();
-        auto cerrojo = cerrojoDe(carpeta);
-        if (!cerrojo->tryLock(0)) {
-            if (cerrojo->error() == QLockFile::LockFailedError)
-                continue;
-            throw TolvaError(QStringLiteral("No se puede escribir en la carpeta de trabajo %1. No se importó ningún "
-                                            "archivo.")
-                                 .arg(QDir::toNativeSeparators(raizTrabajo_)));
-        }
-        if (!QDir().mkdir(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
-            if (QFileInfo::exists(carpeta))
-                continue;
-            throw TolvaError(QStringLiteral("No se pudo crear la carpeta de trabajo %1.").arg(QDir::toNativeSeparators(carpeta)));
-        }
-        cerrojo_ = std::move(cerrojo);
-        trabajo_ = carpeta + QLatin1Char('/');
-        return;
+    try {
+        propia_ = std::make_unique<ArchivoPropio>(raizTrabajo_, kPrefijoImportacion);
+    } catch (const TolvaError&) {
+        throw TolvaError(QStringLiteral("No se puede escribir en la carpeta de trabajo %1. No se importó ningún "
+                                        "archivo.")
+                             .arg(QDir::toNativeSeparators(raizTrabajo_)));
     }
-    throw TolvaError(QStringLiteral("No se pudo crear una carpeta de trabajo propia en %1.")
-                         .arg(QDir::toNativeSeparators(raizTrabajo_)));
+    const QString carpeta = propia_->ruta();
+    if (!QDir().mkdir(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        propia_.reset();
+        throw TolvaError(QStringLiteral("No se pudo crear la carpeta de trabajo %1.").arg(QDir::toNativeSeparators(carpeta)));
+    }
+    trabajo_ = carpeta + QLatin1Char('/');
 }
 
 void ImportarCP::quitarRestos()
 {
-    // A folder whose lock can be taken belongs to no running program. What cannot be
-    // removed now is tried again by the next import.
-    static const QRegularExpression propia(QStringLiteral("^(importar-[a-z0-9]{6})(\\.lock)?$"));
-    QSet<QString> carpetas;
-    const QStringList nombres = QDir(raizTrabajo_).entryList({kPrefijoPropia + QLatin1Char('*')},
-                                                            QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString& nombre : nombres) {
-        const QRegularExpressionMatch m = propia.match(nombre);
-        if (m.hasMatch())
-            carpetas.insert(m.captured(1));
-    }
-    for (const QString& nombre : std::as_const(carpetas)) {
-        const QString carpeta = raizTrabajo_ + nombre;
-        auto cerrojo = cerrojoDe(carpeta);
-        if (!cerrojo->tryLock(0))
-            continue;
-        QDir(carpeta).removeRecursively();
-        cerrojo->unlock();
-    }
+    // What cannot be removed now is tried again by the next import or start.
+    ArchivoPropio::quitarRestos(raizTrabajo_, kPrefijoImportacion);
 }
 
 void ImportarCP::vaciarCarpetaTrabajo()
@@ -411,8 +359,8 @@ void ImportarCP::quitarCarpetaTrabajo()
         return;
     const QString carpeta = trabajo_;
     trabajo_.clear();
-    const bool quitada = QDir(carpeta).removeRecursively();
-    cerrojo_.reset();
+    const bool quitada = propia_->quitar();
+    propia_.reset();
     if (!quitada)
         throw TolvaError(QStringLiteral("No se pudo borrar la carpeta de trabajo %1.").arg(QDir::toNativeSeparators(carpeta)));
 }

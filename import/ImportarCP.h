@@ -7,7 +7,7 @@
 #include <memory>
 
 class QImage;
-class QLockFile;
+class ArchivoPropio;
 class Td;
 struct ResultadoComando;
 
@@ -134,7 +134,7 @@ private:
     QString carpetaDatos_;
     QString raizTrabajo_;             // CPAUX/, shared with other operations
     QString trabajo_;                 // this import's own folder inside it; empty when none
-    std::unique_ptr<QLockFile> cerrojo_;
+    std::unique_ptr<ArchivoPropio> propia_;  // holds trabajo_ for this import
     HerramientasImportar herramientas_;
     bool herramientasDadas_ = false;
     bool herramientasVerificadas_ = false;

@@ -1,5 +1,6 @@
 #include "system/CopiaSeguridad.h"
 
+#include "data/ArchivoPropio.h"
 #include "data/Carpetas.h"
 #include "data/CursorEspera.h"
 #include "data/Esquema.h"
@@ -22,6 +23,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -176,10 +178,20 @@ QString comprimir(const QString& base, const QString& zip)
         zip_open(QFile::encodeName(zip).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo));
     if (!archivo)
         return textoZip(codigo);
-    zip_source_t* fuente = zip_source_file(archivo.get(), QFile::encodeName(base).constData(), 0, 0);
-    if (!fuente)
+    // The database is read through one stream opened here and closed only when the archive
+    // has been written: on POSIX systems closing any descriptor of a file drops every lock
+    // that the process holds on it, the retention's included, and another program could
+    // then write into the middle of the copy. The size is taken while the retention holds.
+    const qint64 tamanioBase = QFileInfo(base).size();
+    std::FILE* lectura = std::fopen(QFile::encodeName(base).constData(), "rb");
+    if (!lectura)
+        return QStringLiteral("no se pudo leer la base de datos %1: %2").arg(base, motivoSistema(errno));
+    zip_source_t* fuente = zip_source_filep(archivo.get(), lectura, 0, -1);
+    if (!fuente) {
+        std::fclose(lectura);
         return QStringLiteral("no se pudo leer la base de datos %1: %2")
             .arg(base, motivoZip(zip_get_error(archivo.get())));
+    }
     const zip_int64_t indice = zip_file_add(archivo.get(), kEntrada, fuente, ZIP_FL_OVERWRITE);
     if (indice < 0) {
         zip_source_free(fuente);
@@ -198,7 +210,7 @@ QString comprimir(const QString& base, const QString& zip)
     archivo.release();
     // Read back whole before it goes anywhere: it holds the database as it is on disk.
     const std::optional<EntradaZip> entrada = leerEntradaBase(zip);
-    if (!entrada || entrada->tamanio != zip_uint64_t(QFileInfo(base).size())) {
+    if (!entrada || entrada->tamanio != zip_uint64_t(tamanioBase)) {
         QFile::remove(zip);
         return QStringLiteral("el archivo escrito no se pudo leer completo");
     }
@@ -281,11 +293,6 @@ void exigirEspacio(const QString& carpeta, zip_uint64_t necesario)
 CopiaSeguridad::CopiaSeguridad(Td& d, Prompts& prompts, QString carpetaDatos, Reconectar reconectar)
     : d_(d), prompts_(prompts), carpetaDatos_(std::move(carpetaDatos)), reconectar_(std::move(reconectar))
 {
-}
-
-QString CopiaSeguridad::archivoTemporal() const
-{
-    return Carpetas::carpetaTrabajo(carpetaDatos_) + QStringLiteral("tmp.zip");
 }
 
 QString CopiaSeguridad::archivoBase() const
@@ -411,12 +418,12 @@ bool CopiaSeguridad::Guardar(const QString& destinoDado)
                                Prompts::Icono::Pregunta))
             return false;
     }
-    if (mismoArchivo(destino, archivoBase()) || mismoArchivo(destino, archivoTemporal()))
+    if (mismoArchivo(destino, archivoBase()))
         throw TolvaError(QStringLiteral("La copia de seguridad no puede guardarse en el archivo %1.").arg(destino));
     return guardarEn(destino);
 }
 
-void CopiaSeguridad::conBaseCerrada(const std::function<void()>& trabajo, const QString& temporal)
+void CopiaSeguridad::conBaseCerrada(const std::function<void()>& trabajo)
 {
     std::exception_ptr fallo;
     if (ocupado_)
@@ -439,21 +446,20 @@ void CopiaSeguridad::conBaseCerrada(const std::function<void()>& trabajo, const 
                 fallo = std::current_exception();
         }
     }
-    QFile::remove(temporal);
     if (fallo)
         std::rethrow_exception(fallo);
 }
 
 bool CopiaSeguridad::guardarEn(const QString& destino)
 {
-    const QString temporal = archivoTemporal();
-    Carpetas::asegurar(QFileInfo(temporal).absolutePath());
+    // A name of its own: another program's backup or import may be using the work folder.
+    const ArchivoPropio temporal(Carpetas::carpetaTrabajo(carpetaDatos_), kPrefijoCopiaTemporal);
     conBaseCerrada([&] {
-        const QString motivo = comprimir(archivoBase(), temporal);
+        const QString motivo = comprimir(archivoBase(), temporal.ruta());
         if (!motivo.isEmpty())
-            throw TolvaError(errorGuardar(destino, QStringLiteral("%1 (archivo temporal %2)").arg(motivo, temporal)));
-        copiarArchivo(temporal, destino);
-    }, temporal);
+            throw TolvaError(errorGuardar(destino, QStringLiteral("%1 (archivo temporal %2)").arg(motivo, temporal.ruta())));
+        copiarArchivo(temporal.ruta(), destino);
+    });
     if (conexionPerdida_)
         return false;
     prompts_.mensaje(kAtencion, kCopiaFinalizada, Prompts::Icono::Informacion);
@@ -482,20 +488,17 @@ bool CopiaSeguridad::Recuperar(const QString& archivoDado)
 
 bool CopiaSeguridad::recuperarDe(const QString& archivo)
 {
-    const QString temporal = archivoTemporal();
     const QString base = archivoBase();
-    const QString extraida = base + QStringLiteral(".recuperada");
+    // Names of their own, removed with everything beside them when the restore ends.
+    const ArchivoPropio temporal(Carpetas::carpetaTrabajo(carpetaDatos_), kPrefijoCopiaTemporal);
+    const ArchivoPropio extraida(QFileInfo(base).absolutePath(), kPrefijoBaseRecuperada);
     bool valida = false;
     conBaseCerrada([&] {
-        const auto quitarExtraida = qScopeGuard([&] { QFile::remove(extraida); });
-        Carpetas::asegurar(QFileInfo(temporal).absolutePath());
-        Carpetas::asegurar(QFileInfo(base).absolutePath());
-        if (!mismoArchivo(archivo, temporal))
-            copiarReemplazando(archivo, temporal);
-        valida = extraerBase(temporal, extraida);
+        copiarReemplazando(archivo, temporal.ruta());
+        valida = extraerBase(temporal.ruta(), extraida.ruta());
         if (valida)
-            Motor::predeterminado().reemplazarArchivo(extraida, base);
-    }, temporal);
+            Motor::predeterminado().reemplazarArchivo(extraida.ruta(), base);
+    });
     if (conexionPerdida_)
         return false;
     if (!valida) {

@@ -12,7 +12,7 @@ class Td;
 // (the main window's Conectar, or a plain connect on the command line).
 //
 // The restore never puts anything in place of the database before the extracted copy has
-// been checked: it is written to a temporary file inside the database folder, opened as a
+// been checked: it is written to a file of its own inside the database folder, opened as a
 // database, checked for Tolva's tables, and only then moved over "cp.mdb". Entries with
 // folder parts or ".." are never written anywhere.
 class CopiaSeguridad {
@@ -42,8 +42,6 @@ public:
     // Whether the last reconnection failed (the program cannot go on).
     bool conexionPerdida() const { return conexionPerdida_; }
 
-    // The temporary archive in the work folder.
-    QString archivoTemporal() const;
     QString archivoBase() const;
 
     // Writes the zip file of the database file (the database must not be in use by this
@@ -67,9 +65,9 @@ private:
     bool guardarEn(const QString& destino);
     bool recuperarDe(const QString& archivo);
     bool reconectar();
-    // Runs the work with the database closed, then reconnects and removes the temporary
-    // archive on every path; rethrows the work's failure.
-    void conBaseCerrada(const std::function<void()>& trabajo, const QString& temporal);
+    // Runs the work with the database closed, then reconnects on every path; rethrows the
+    // work's failure.
+    void conBaseCerrada(const std::function<void()>& trabajo);
 
     Td& d_;
     Prompts& prompts_;

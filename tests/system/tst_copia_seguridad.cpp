@@ -1,3 +1,4 @@
+#include "app/Arranque.h"
 #include "app/Cli.h"
 #include "data/Esquema.h"
 #include "data/Estado.h"
@@ -10,7 +11,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -18,6 +21,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QUuid>
 
@@ -278,10 +282,14 @@ class TstCopiaSeguridad : public QObject {
         return ruta;
     }
 
-    void restoreLeavesNothing()
+    // Nothing of the operation is left in the work folder or beside the database.
+    void sinRestos()
     {
-        QVERIFY(!QFileInfo::exists(copia->archivoTemporal()));
-        QVERIFY(!QFileInfo::exists(e->archivoBase() + QStringLiteral(".recuperada")));
+        const auto entradas = [](const QString& carpeta) {
+            return QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        };
+        QCOMPARE(entradas(e->carpetaTrabajo()), QStringList());
+        QCOMPARE(entradas(QFileInfo(e->archivoBase()).absolutePath()), QStringList{QStringLiteral("cp.mdb")});
     }
 
 private slots:
@@ -317,7 +325,7 @@ private slots:
         QCOMPARE(prompts->registros.at(0).titulo, QStringLiteral("Atención"));
         QCOMPARE(prompts->registros.at(0).icono, Prompts::Icono::Informacion);
         QCOMPARE(nombresEnZip(ruta), QStringList{QStringLiteral("cp.mdb")});
-        QVERIFY(!QFileInfo::exists(copia->archivoTemporal()));
+        sinRestos();
         QVERIFY(e->d().conectado());
         QCOMPARE(reconexiones, 1);
 
@@ -342,7 +350,7 @@ private slots:
         QVERIFY(e->d().conectado());
         QCOMPARE(volcado(e->d()), antes);
         QCOMPARE(Estado::leer(e->d()).dpi, 1);
-        restoreLeavesNothing();
+        sinRestos();
     }
 
     // Each bad archive is refused with one message, and the database stays byte for byte
@@ -405,7 +413,7 @@ private slots:
         QVERIFY(e->d().conectado());
         QCOMPARE(reconexiones, 2);   // once after the backup, once after the refused restore
         QVERIFY(bytesBase() == base);
-        restoreLeavesNothing();
+        sinRestos();
         QVERIFY(!QFileInfo::exists(e->carpetaDatos() + QStringLiteral("../x.mdb")));
         QVERIFY(!QFileInfo::exists(e->carpetaDatos() + QStringLiteral("x.mdb")));
         QVERIFY(!QFileInfo::exists(e->carpetaDatos() + QStringLiteral("cp.mdb")));
@@ -486,7 +494,7 @@ private slots:
         QVERIFY(e->d().conectado());
         QVERIFY(bytesBase() == base);
         QVERIFY(!QFileInfo::exists(destino));
-        QVERIFY(!QFileInfo::exists(copia->archivoTemporal()));
+        sinRestos();
     }
 
     // Another program in the middle of a write (its journal beside the file): the backup
@@ -579,13 +587,16 @@ private slots:
         e->conectar();
         QVERIFY2(s.codigo == 1, qPrintable(s.err));
         QVERIFY(!s.err.contains(kCopiaFinalizada));
-        QCOMPARE(s.ultimaLinea(),
+        // The temporary archive has a name of its own: "tmp.zip." and six letters or digits.
+        QString ultima = s.ultimaLinea();
+        ultima.replace(QRegularExpression(QStringLiteral("/CPAUX/tmp\\.zip\\.[a-z0-9]{6}\\)$")), QStringLiteral("/CPAUX/tmp.zip.XXXXXX)"));
+        QCOMPARE(ultima,
                  QStringLiteral("No se pudo guardar la copia de seguridad en %1: El archivo supera el tamaño máximo "
                                 "permitido (archivo temporal %2)")
-                     .arg(ruta, e->carpetaTrabajo() + QStringLiteral("tmp.zip")));
+                     .arg(ruta, e->carpetaTrabajo() + QStringLiteral("tmp.zip.XXXXXX")));
         QVERIFY(leer(ruta) == anterior);
         QCOMPARE(QDir(afuera->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("copia.tolva")});
-        QCOMPARE(QDir(e->carpetaTrabajo()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        sinRestos();
     }
 
     // The copy to the chosen file fails part way (its disk fills up): the reason is told,
@@ -642,7 +653,7 @@ private slots:
         QCOMPARE(prompts->textos(), (QStringList{kPreguntaRecuperar, kPreguntaConfirmaRecuperar}));
         QVERIFY(e->d().conectado());
         QVERIFY(bytesBase() == base);
-        restoreLeavesNothing();
+        sinRestos();
     }
 
     // An entry whose data runs past its declared size: extraction stops there (the order
@@ -692,7 +703,7 @@ private slots:
                  0);
         e->conectar();
         QCOMPARE(volcado(e->d()), antes);
-        QVERIFY(!QFileInfo::exists(e->carpetaTrabajo() + QStringLiteral("tmp.zip")));
+        sinRestos();
 
         // A bad archive on the command line: refused, nothing changes.
         const QString mala = afuera->filePath(QStringLiteral("mala.tolva"));
@@ -702,6 +713,98 @@ private slots:
         QCOMPARE(Cli::ejecutar({QStringLiteral("tolva"), QStringLiteral("recuperar"), QStringLiteral("--si"), mala}), 1);
         QVERIFY(bytesBase() == base);
         e->conectar();
+    }
+    void restosAlArrancar_data()
+    {
+        QTest::addColumn<QString>("carpeta");
+        QTest::addColumn<QString>("prefijo");
+        QTest::addColumn<QStringList>("hechos");   // what the operation made under its name
+        QTest::newRow("importación") << "CPAUX" << "importar-" << QStringList{"/sub/datos.txt"};
+        QTest::newRow("archivo temporal de la copia") << "CPAUX" << "tmp.zip." << QStringList{""};
+        QTest::newRow("base extraída de una copia") << "ADODB" << "cp.mdb.recuperada." << QStringList{""};
+        QTest::newRow("base nueva a medio crear") << "ADODB" << "cp.mdb.nueva." << QStringList{"", "-journal"};
+    }
+    // What an operation of a program that ended without cleaning up left in the data folder
+    // goes at the next start; what a running program holds, and every other file, stays.
+    void restosAlArrancar()
+    {
+        QFETCH(QString, carpeta);
+        QFETCH(QString, prefijo);
+        QFETCH(QStringList, hechos);
+        const QString raiz = e->carpetaDatos() + carpeta + QLatin1Char('/');
+        QProcess terminado;
+        terminado.start(QStringLiteral("sleep"), {QStringLiteral("0.1")});
+        QVERIFY(terminado.waitForStarted());
+        const qint64 pid = terminado.processId();
+        QVERIFY(terminado.waitForFinished());
+        const QByteArray muerto = QByteArray::number(pid) + "\ntolva\n"
+                                  + QSysInfo::machineHostName().toUtf8() + "\n";
+        const QString caido = raiz + prefijo + QStringLiteral("caido1");
+        const QString sinCerrojo = raiz + prefijo + QStringLiteral("suelto");
+        const QString vivo = raiz + prefijo + QStringLiteral("vivo12");
+        escribir(caido + QStringLiteral(".lock"), muerto);
+        QLockFile cerrojoVivo(vivo + QStringLiteral(".lock"));
+        QVERIFY(cerrojoVivo.tryLock(0));
+        for (const QString& nombre : {caido, sinCerrojo, vivo})
+            for (const QString& hecho : hechos) {
+                QVERIFY(QDir().mkpath(QFileInfo(nombre + hecho).absolutePath()));
+                escribir(nombre + hecho, "restos");
+            }
+        escribir(raiz + QStringLiteral("otro.txt"), "de otro programa");
+        e->d().desconectar();
+        PromptsGuion sinPreguntas;
+        QCOMPARE(Arranque::conectar(e->d(), sinPreguntas, e->carpetaDatos()), Arranque::Resultado::Listo);
+
+        QStringList quedan = QDir(raiz).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        quedan.removeAll(QStringLiteral("cp.mdb"));
+        QStringList esperados{QStringLiteral("otro.txt"), QFileInfo(vivo).fileName() + QStringLiteral(".lock")};
+        for (const QString& hecho : hechos)
+            esperados << QFileInfo(vivo + (hecho.startsWith(QLatin1Char('/')) ? QString() : hecho)).fileName();
+        esperados.removeDuplicates();
+        esperados.sort();
+        QCOMPARE(quedan, esperados);
+        for (const QString& hecho : hechos)
+            QCOMPARE(leer(vivo + hecho), QByteArray("restos"));
+    }
+
+    // An import started while a large backup is written, by two programs on one data
+    // folder: the import removes only its own files and the backup ends whole.
+    void importarDuranteCopia()
+    {
+        const QString programa = qEnvironmentVariable("TOLVA_BUILD") + QStringLiteral("/app/tolva");
+        e->agregarTitular(QStringLiteral("X"));
+        agregarImagenesGrandes(*e, 40000);
+        const QStringList antes = volcado(e->d());
+        e->d().desconectar();
+        const QString ruta = afuera->filePath(QStringLiteral("grande.tolva"));
+        QProcess copiaEnCurso;
+        copiaEnCurso.start(programa, {QStringLiteral("copia-seguridad"), ruta});
+        QDeadlineTimer plazo(60000);
+        while (QDir(e->carpetaTrabajo()).entryList({QStringLiteral("tmp.zip.*")}).isEmpty()
+               && copiaEnCurso.state() != QProcess::NotRunning && !plazo.hasExpired())
+            QThread::msleep(2);
+        QVERIFY2(copiaEnCurso.state() != QProcess::NotRunning, "la copia terminó antes de poder importar a la par");
+        QProcess importacion;
+        importacion.start(programa, {QStringLiteral("importar"), QStringLiteral("--titular"), QStringLiteral("X"),
+                                     carpetaFixtures() + QStringLiteral("/lote_2_cp.pdf")});
+        for (QProcess* p : {&copiaEnCurso, &importacion}) {
+            QVERIFY(p->waitForFinished(120000));
+            QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0,
+                     qPrintable(QString::fromUtf8(p->readAllStandardError())));
+        }
+        const QString extraida = afuera->filePath(QStringLiteral("extraida.mdb"));
+        QVERIFY(CopiaSeguridad::extraerBase(ruta, extraida));
+        e->conectar();
+        QCOMPARE(e->contar(QStringLiteral("CPxArchivo"), QStringLiteral("CPxArchivoCP = '553000012340'")), 1);
+        const QStringList despues = volcado(e->d());
+        sinRestos();
+        // The backup holds the database either before or after the import, never a mix.
+        e->d().desconectar();
+        QVERIFY(QFile::remove(e->archivoBase()));
+        QVERIFY(QFile::rename(extraida, e->archivoBase()));
+        e->conectar();
+        const QStringList copiado = volcado(e->d());
+        QVERIFY(copiado == antes || copiado == despues);
     }
 };
 
