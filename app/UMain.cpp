@@ -190,7 +190,8 @@ void TFMain::ActualizarArchivos()
     ListaArchivos::abrir(d_, titular, ver);
     actualizarBotones();
     const Configuracion estado = Estado::leer(d_);
-    if (!estado.existe || estado.titular != titular || estado.ver != ver)
+    // Remembering the choice is a convenience: a read-only database is left as it is.
+    if (!d_.soloLectura() && (!estado.existe || estado.titular != titular || estado.ver != ver))
         Estado::escribir(d_, {{QStringLiteral("EstadoTitular"), titular}, {QStringLiteral("EstadoVer"), ver}});
     TitularActual = ListaArchivos::titularPorNombre(d_, titular);
     grillaArchivos_->seleccionarPorValor(QStringLiteral("ArchivoCPID"), recordado >= 0 ? QVariant(recordado) : QVariant());

@@ -62,6 +62,15 @@ bool reemplazarArchivo(const QString& nuevo, const QString& destino)
 #endif
 }
 
+bool esSoloLectura(const QString& archivo)
+{
+    const QFileInfo info(archivo);
+    if (!info.exists())
+        return false;
+    const QFile::Permissions escritura = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return !(info.permissions() & escritura) || !info.isWritable();
+}
+
 QString buscarHerramienta(const QString& nombre)
 {
     const QString enPrograma = QStandardPaths::findExecutable(nombre, {QCoreApplication::applicationDirPath()});

@@ -17,6 +17,10 @@ void asegurar(const QString& carpeta);
 // Moves a file over another one in one step: the target is then either the old file or
 // the complete new one, never a part. False when it could not (errno tells why).
 bool reemplazarArchivo(const QString& nuevo, const QString& destino);
+// Whether the file is marked read-only: no write permission for anyone in its mode (the
+// read-only attribute on Windows), even when the user could write it (an administrator), or
+// not writable by this user. False for a file that does not exist.
+bool esSoloLectura(const QString& archivo);
 // An external tool: first in the program folder, then on PATH; empty when not found.
 QString buscarHerramienta(const QString& nombre);
 

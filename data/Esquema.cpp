@@ -300,6 +300,12 @@ bool esBaseTolva(QSqlDatabase& base, const Motor& motor)
     return true;
 }
 
+bool necesitaActualizacion(QSqlDatabase& base)
+{
+    return !tieneColumna(base, QStringLiteral("CPxArchivo"), QStringLiteral("CPxArchivoCP"))
+           || !tieneColumna(base, QStringLiteral("CP"), QStringLiteral("CPTarifaReferencia"));
+}
+
 void actualizar(QSqlDatabase& base, const Motor& motor)
 {
     // Only a database that is recognisably Tolva's is changed; another program's file

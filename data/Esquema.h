@@ -26,6 +26,10 @@ void crear(QSqlDatabase& base, const Motor& motor);
 // run at every connect. Throws TolvaError when the database lacks Tolva's tables.
 void actualizar(QSqlDatabase& base, const Motor& motor);
 
+// Whether an older database lacks columns that actualizar adds (the indexes and the
+// settings row aside, which the program does without).
+bool necesitaActualizacion(QSqlDatabase& base);
+
 // Whether the database holds the tables that the program reads and writes; false also
 // for a file that is not a database. Throws TolvaError when it cannot be read.
 bool esBaseTolva(QSqlDatabase& base, const Motor& motor);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 
@@ -37,9 +38,14 @@ public:
 
     // Opens the database file under the connection name (a missing file is created empty)
     // and prepares the connection: names compare without regard to letter case, accented
-    // capitals included; another program's lock is waited for. Throws TolvaError when the
-    // file cannot be opened, is not a database or cannot be written.
+    // capitals included; another program's lock is waited for. A file marked read-only, or
+    // one that cannot be written, is opened read-only (soloLectura tells). Throws TolvaError
+    // when the file cannot be opened or is not a database.
     virtual QSqlDatabase abrir(const QString& conexion, const QString& archivo) const = 0;
+    // Whether the connection can only read.
+    virtual bool soloLectura(QSqlDatabase& base) const = 0;
+    // Whether a failed statement failed because the database can only be read.
+    virtual bool esErrorSoloLectura(const QSqlError& error) const = 0;
     // The same, read-only and without the first read: for looking into a file that may
     // not be a database (tablas() tells).
     virtual QSqlDatabase abrirSoloLectura(const QString& conexion, const QString& archivo) const = 0;

@@ -92,7 +92,10 @@ class LecturaConsistente : public Motor::Retencion {
 public:
     explicit LecturaConsistente(const QString& archivo)
     {
-        const int abierta = sqlite3_open_v2(QFile::encodeName(archivo).constData(), &base_, SQLITE_OPEN_READWRITE, nullptr);
+        // Read-write (the default) lets the first read roll back what a crashed program left;
+        // a file marked read-only is only read.
+        const int modo = Carpetas::esSoloLectura(archivo) ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+        const int abierta = sqlite3_open_v2(QFile::encodeName(archivo).constData(), &base_, modo, nullptr);
         if (abierta == SQLITE_OK) {
             sqlite3_busy_timeout(base_, kEsperaBloqueoMs);
             if (sqlite3_exec(base_, "BEGIN; SELECT COUNT(*) FROM sqlite_master;", nullptr, nullptr, nullptr) == SQLITE_OK)
@@ -119,16 +122,30 @@ class MotorSqlite : public Motor {
 public:
     QSqlDatabase abrir(const QString& conexion, const QString& archivo) const override
     {
-        return abrirCon(conexion, archivo, QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kEsperaBloqueoMs), [&](QSqlDatabase& base) {
+        // A file the user marked read-only is never written, even where the system would
+        // let this user write it.
+        QString opciones = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kEsperaBloqueoMs);
+        if (Carpetas::esSoloLectura(archivo))
+            opciones += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        return abrirCon(conexion, archivo, opciones, [&](QSqlDatabase& base) {
             // A file that is not a database only shows it on the first read.
             QSqlQuery prueba(base);
             if (!prueba.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")))
                 throw TolvaError(errorBase(prueba.lastError()));
-            prueba.finish();
-            sqlite3* h = manejador(base);
-            if (h && sqlite3_db_readonly(h, "main") == 1)
-                throw TolvaError(QStringLiteral("No se puede escribir en la base de datos %1.").arg(archivo));
         });
+    }
+
+    bool soloLectura(QSqlDatabase& base) const override
+    {
+        sqlite3* h = manejador(base);
+        return h && sqlite3_db_readonly(h, "main") == 1;
+    }
+
+    bool esErrorSoloLectura(const QSqlError& error) const override
+    {
+        bool numero = false;
+        const int codigo = error.nativeErrorCode().toInt(&numero);
+        return numero && (codigo & 0xFF) == SQLITE_READONLY;
     }
 
     QSqlDatabase abrirSoloLectura(const QString& conexion, const QString& archivo) const override

@@ -25,6 +25,13 @@ const QString kMensajeErrorConexion = QStringLiteral(
 const QString kMensajeTransaccionFallida =
     QStringLiteral("No se guardó ningún cambio: una parte de la operación falló y se deshizo todo.");
 
+const QString kBaseSoloLectura = QStringLiteral(
+    "La base de datos %1 es de solo lectura: no se guardó ningún cambio. Quite la marca de solo lectura del "
+    "archivo para poder modificarla.");
+const QString kBaseSoloLecturaAntigua = QStringLiteral(
+    "La base de datos %1 es de solo lectura y es de una versión anterior de Tolva, que debe actualizarla. Quite la "
+    "marca de solo lectura del archivo y vuelva a abrir el programa.");
+
 namespace {
 
 QString errorBase(const QSqlError& error)
@@ -60,7 +67,9 @@ bool Td::ConectarBase(const QString& carpetaDatos, Prompts& prompts)
         return true;
     } catch (const TolvaError& error) {
         motivoFalla_ = error.texto();
-        prompts.mensaje(QStringLiteral("Error"), kMensajeErrorConexion, Prompts::Icono::Error);
+        // The one failure that the user can mend alone is said as it is.
+        const bool soloLectura = motivoFalla_ == kBaseSoloLecturaAntigua.arg(archivoBase_);
+        prompts.mensaje(QStringLiteral("Error"), soloLectura ? motivoFalla_ : kMensajeErrorConexion, Prompts::Icono::Error);
         return false;
     }
 }
@@ -79,6 +88,7 @@ void Td::conectar(const QString& carpetaDatos)
         crearBase(archivo);
     try {
         adoCP_ = motor_.abrir(nombreConexion_, archivo);
+        soloLectura_ = motor_.soloLectura(adoCP_);
         ActualizarEsquema();
     } catch (...) {
         // The file stays as it is: it may hold another program's work.
@@ -122,11 +132,20 @@ void Td::desconectar()
     }
     transacciones_ = 0;
     condenada_ = false;
+    soloLectura_ = false;
 }
 
 void Td::ActualizarEsquema()
 {
-    Esquema::actualizar(adoCP_, motor_);
+    if (!soloLectura_) {
+        Esquema::actualizar(adoCP_, motor_);
+        return;
+    }
+    // A read-only database is used as it is, when the program can read it as it is.
+    if (!Esquema::esBaseTolva(adoCP_, motor_))
+        throw TolvaError(QStringLiteral("La base de datos no tiene las tablas de Tolva."));
+    if (Esquema::necesitaActualizacion(adoCP_))
+        throw TolvaError(kBaseSoloLecturaAntigua.arg(archivoBase_));
 }
 
 QSqlQuery Td::ejecutarConsulta(const QString& sql, const QVariantList& valores)
@@ -139,8 +158,11 @@ QSqlQuery Td::ejecutarConsulta(const QString& sql, const QVariantList& valores)
         throw TolvaError(errorBase(consulta.lastError()));
     for (const QVariant& valor : valores)
         consulta.addBindValue(valor);
-    if (!consulta.exec())
+    if (!consulta.exec()) {
+        if (soloLectura_ && motor_.esErrorSoloLectura(consulta.lastError()))
+            throw TolvaError(kBaseSoloLectura.arg(archivoBase_));
         throw TolvaError(errorBase(consulta.lastError()));
+    }
     return consulta;
 }
 
@@ -205,6 +227,9 @@ qint64 Td::Insertar(const QString& tabla, const Valores& valores)
 void Td::empezarTransaccion()
 {
     if (transacciones_ == 0) {
+        // Refused before any part of the work: nothing of it could be kept.
+        if (soloLectura_)
+            throw TolvaError(kBaseSoloLectura.arg(archivoBase_));
         ejecutar(motor_.empezarEscritura());
         condenada_ = false;
     }

@@ -33,6 +33,9 @@ public:
     void desconectar();
     bool conectado() const;
     QString archivoBase() const { return archivoBase_; }
+    // Whether the database can only be read (a file marked read-only): every write is
+    // refused with kBaseSoloLectura.
+    bool soloLectura() const { return soloLectura_; }
     const QString& carpetaDatos() const { return carpetaDatos_; }
     QSqlDatabase& adoCP() { return adoCP_; }
     const Motor& motor() const { return motor_; }
@@ -93,6 +96,7 @@ private:
     QSqlDatabase adoCP_;
     QString carpetaDatos_;
     QString archivoBase_;
+    bool soloLectura_ = false;
     int transacciones_ = 0;
     bool condenada_ = false;
 };
@@ -116,3 +120,6 @@ private:
 extern const QString kMensajeErrorConexion;
 // The failure of a transaction that a failed part doomed.
 extern const QString kMensajeTransaccionFallida;
+// %1 the database file.
+extern const QString kBaseSoloLectura;
+extern const QString kBaseSoloLecturaAntigua;

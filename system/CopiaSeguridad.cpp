@@ -45,6 +45,9 @@ const QString kPreguntaRecuperar = QStringLiteral(
 const QString kPreguntaConfirmaRecuperar = QStringLiteral(
     "¿Confirma la recuperación del archivo seleccionado? Todos los datos actuales serán reemplazados");
 const QString kFiltroCopia = QStringLiteral("Copia de seguridad Tolva (*.tolva)");
+const QString kRecuperarSoloLectura = QStringLiteral(
+    "La base de datos %1 es de solo lectura: la copia de seguridad no se recuperó. Quite la marca de solo lectura "
+    "del archivo y vuelva a intentarlo.");
 const QString kSinEspacioRecuperar = QStringLiteral(
     "No hay espacio suficiente en el disco para recuperar la copia de seguridad: necesita %1 y hay %2 libres.");
 
@@ -468,6 +471,11 @@ bool CopiaSeguridad::guardarEn(const QString& destino)
 
 bool CopiaSeguridad::Recuperar(const QString& archivoDado)
 {
+    // The user made the file read-only to keep it as it is: it is not replaced behind them.
+    if (Carpetas::esSoloLectura(archivoBase())) {
+        prompts_.mensaje(kAtencion, kRecuperarSoloLectura.arg(archivoBase()), Prompts::Icono::Advertencia);
+        return false;
+    }
     if (!prompts_.pregunta(kAtencion, kPreguntaRecuperar, Prompts::Icono::Advertencia))
         return false;
     QString archivo = archivoDado;
@@ -496,6 +504,8 @@ bool CopiaSeguridad::recuperarDe(const QString& archivo)
     conBaseCerrada([&] {
         copiarReemplazando(archivo, temporal.ruta());
         valida = extraerBase(temporal.ruta(), extraida.ruta());
+        if (valida && Carpetas::esSoloLectura(base))
+            throw TolvaError(kRecuperarSoloLectura.arg(base));
         if (valida)
             Motor::predeterminado().reemplazarArchivo(extraida.ruta(), base);
     });

@@ -83,5 +83,7 @@ extern const QString kCopiaNoValida;
 extern const QString kPreguntaRecuperar;
 extern const QString kPreguntaConfirmaRecuperar;
 extern const QString kFiltroCopia;
+// %1 the database file.
+extern const QString kRecuperarSoloLectura;
 // %1 the size of the database in the backup, %2 the free space of the data folder's disk.
 extern const QString kSinEspacioRecuperar;

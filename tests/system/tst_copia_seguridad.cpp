@@ -806,6 +806,67 @@ private slots:
         const QStringList copiado = volcado(e->d());
         QVERIFY(copiado == antes || copiado == despues);
     }
+    void baseSoloLectura_data()
+    {
+        QTest::addColumn<QStringList>("orden");
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<QString>("mensaje");   // said on stderr; %1 the database
+        QTest::newRow("lotes") << QStringList{"lotes"} << 0 << QString();
+        QTest::newRow("copia de seguridad") << QStringList{"copia-seguridad", "--si", "@copia"} << 0
+                                            << kCopiaFinalizada;
+        QTest::newRow("titular nuevo") << QStringList{"titular-nuevo", "--razon-social", "Otro", "--cuit", "20111111112"}
+                                       << 1 << kBaseSoloLectura;
+        QTest::newRow("importar") << QStringList{"importar", "--titular", "Cereales Güemes S.A.", "--si-otro-titular", "@pdf"}
+                                  << 1 << kBaseSoloLectura;
+        QTest::newRow("recuperar") << QStringList{"recuperar", "--si", "@copia"} << 1 << kRecuperarSoloLectura;
+    }
+    // A database file the user marked read-only: the orders that read, the backup included,
+    // work; every write is refused saying why, and the file stays byte for byte, still read-only.
+    void baseSoloLectura()
+    {
+        QFETCH(QStringList, orden);
+        QFETCH(int, codigo);
+        QFETCH(QString, mensaje);
+        const QString copiaPrevia = guardarCopia(QStringLiteral("previa.tolva"));
+        const QString nuevaCopia = afuera->filePath(QStringLiteral("nueva.tolva"));
+        orden.replaceInStrings(QStringLiteral("@copia"), orden.first() == QStringLiteral("recuperar") ? copiaPrevia : nuevaCopia);
+        orden.replaceInStrings(QStringLiteral("@pdf"), carpetaFixtures() + QStringLiteral("/lote_2_negativo.pdf"));
+        e->d().desconectar();
+        const QFile::Permissions lectura = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        QVERIFY(QFile::setPermissions(e->archivoBase(), lectura));
+        const QByteArray base = bytesBase();
+
+        const Salida s = ejecutarConLimite(orden, 1 << 20);
+        QVERIFY2(s.codigo == codigo, qPrintable(s.err));
+        if (!mensaje.isEmpty()) {
+            const QString esperado = mensaje.contains(QStringLiteral("%1")) ? mensaje.arg(e->archivoBase()) : mensaje;
+            QVERIFY2(s.err.contains(esperado), qPrintable(s.err));
+        }
+        QVERIFY(bytesBase() == base);
+        QCOMPARE(QFileInfo(e->archivoBase()).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), lectura);
+        if (orden.first() == QStringLiteral("copia-seguridad")) {
+            const QString extraida = afuera->filePath(QStringLiteral("extraida.mdb"));
+            QVERIFY(CopiaSeguridad::extraerBase(nuevaCopia, extraida));
+            QVERIFY(leer(extraida) == base);
+        }
+        QVERIFY(QFile::setPermissions(e->archivoBase(), lectura | QFile::WriteOwner));
+        sinRestos();
+    }
+
+    // A read-only database of an older version cannot be brought up to date: the start says
+    // so instead of the general connection message, and the file stays as it was.
+    void baseSoloLecturaAntigua()
+    {
+        e->d().ejecutar(QStringLiteral("ALTER TABLE CP DROP COLUMN CPTarifaReferencia"));
+        e->d().desconectar();
+        QVERIFY(QFile::setPermissions(e->archivoBase(), QFile::ReadOwner | QFile::ReadGroup));
+        const QByteArray base = bytesBase();
+        PromptsGuion guion;
+        QCOMPARE(Arranque::conectar(e->d(), guion, e->carpetaDatos()), Arranque::Resultado::SinConexion);
+        QCOMPARE(guion.textos(), QStringList{kBaseSoloLecturaAntigua.arg(e->archivoBase())});
+        QVERIFY(bytesBase() == base);
+        QVERIFY(QFile::setPermissions(e->archivoBase(), QFile::ReadOwner | QFile::WriteOwner));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstCopiaSeguridad)
