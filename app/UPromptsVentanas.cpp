@@ -1,6 +1,12 @@
 #include "app/UPromptsVentanas.h"
 
+#include "data/Paginas.h"
+#include "data/TolvaError.h"
+
 #include <QApplication>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -85,4 +91,41 @@ QString PromptsVentanas::elegirCarpeta(const QString& titulo)
 bool PromptsVentanas::abrirConEscritorio(const QString& ruta)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(ruta));
+}
+
+bool PromptsVentanas::imprimir(const QString& titulo, const FuentePaginas& paginas)
+{
+    if (paginas.cantidad() == 0)
+        return false;
+    QPrinter impresora(QPrinter::HighResolution);
+    impresora.setFullPage(true);
+    impresora.setDocName(titulo);
+    impresora.setFromTo(1, paginas.cantidad());
+    QPrintDialog dialogo(&impresora, padre());
+    dialogo.setWindowTitle(titulo);
+    dialogo.setMinMax(1, paginas.cantidad());
+    if (dialogo.exec() != QDialog::Accepted)
+        return false;
+    int desde = 1;
+    int hasta = paginas.cantidad();
+    if (impresora.printRange() == QPrinter::PageRange) {
+        desde = qMax(1, impresora.fromPage());
+        hasta = qMin(paginas.cantidad(), impresora.toPage());
+    }
+    QPainter pintor;
+    if (!pintor.begin(&impresora))
+        throw TolvaError(QStringLiteral("No se pudo imprimir en %1.").arg(impresora.printerName()));
+    // Report units are 1/96 inch from the paper's corner; the printer has its own resolution.
+    const qreal escala = impresora.resolution() / 96.0;
+    for (int pagina = desde; pagina <= hasta; ++pagina) {
+        if (pagina > desde && !impresora.newPage())
+            throw TolvaError(QStringLiteral("No se pudo imprimir en %1.").arg(impresora.printerName()));
+        pintor.save();
+        pintor.scale(escala, escala);
+        paginas.dibujar(pintor, pagina - 1);
+        pintor.restore();
+    }
+    if (!pintor.end())
+        throw TolvaError(QStringLiteral("No se pudo imprimir en %1.").arg(impresora.printerName()));
+    return true;
 }

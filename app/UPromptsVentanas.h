@@ -14,6 +14,7 @@ public:
     QString elegirArchivoGuardar(const DialogoArchivo& dialogo) override;
     QString elegirCarpeta(const QString& titulo) override;
     bool abrirConEscritorio(const QString& ruta) override;
+    bool imprimir(const QString& titulo, const FuentePaginas& paginas) override;
 
 private:
     QWidget* padre() const;

@@ -2,8 +2,10 @@
 #include <QString>
 #include <QStringList>
 
+class FuentePaginas;
+
 // The one way the behaviour talks to the user: message boxes, Yes/No questions,
-// file and folder choices and opening a file or folder with the desktop.
+// file and folder choices, printing and opening a file or folder with the desktop.
 // The GUI shows real dialogs, the tests answer from a script, the command line
 // answers from its flags and prints messages on stderr.
 class Prompts {
@@ -33,4 +35,8 @@ public:
     // Opens a file or a folder with the desktop's program for it; false when nothing
     // on this machine could open it.
     virtual bool abrirConEscritorio(const QString& ruta) = 0;
+    // Prints the pages after the print dialog (printer, copies, range); true when they were
+    // sent to the printer, false when the user cancelled. Without a printer to offer (the
+    // command line) the answer is false.
+    virtual bool imprimir(const QString& titulo, const FuentePaginas& paginas);
 };

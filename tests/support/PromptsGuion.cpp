@@ -1,5 +1,10 @@
 #include "support/PromptsGuion.h"
 
+#include "data/Paginas.h"
+
+#include <QPainter>
+#include <QtMath>
+
 void PromptsGuion::mensaje(const QString& titulo, const QString& texto, Icono icono)
 {
     registros.push_back({titulo, texto, icono, false});
@@ -49,4 +54,21 @@ QStringList PromptsGuion::textos() const
 QString PromptsGuion::ultimoTexto() const
 {
     return registros.isEmpty() ? QString() : registros.constLast().texto;
+}
+
+bool PromptsGuion::imprimir(const QString& titulo, const FuentePaginas& paginas)
+{
+    titulosImpresion << titulo;
+    if (impresiones.isEmpty() || !impresiones.takeFirst())
+        return false;
+    for (int i = 0; i < paginas.cantidad(); ++i) {
+        const QSizeF tamanio = paginas.tamanio(i);
+        QImage imagen(qCeil(tamanio.width()), qCeil(tamanio.height()), QImage::Format_RGB32);
+        imagen.fill(Qt::white);
+        QPainter pintor(&imagen);
+        paginas.dibujar(pintor, i);
+        pintor.end();
+        paginasImpresas << imagen;
+    }
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "data/Prompts.h"
 
+#include <QImage>
 #include <QList>
 #include <QStringList>
 #include <QVector>
@@ -22,6 +23,8 @@ public:
     QString elegirArchivoGuardar(const DialogoArchivo& dialogo) override;
     QString elegirCarpeta(const QString& titulo) override;
     bool abrirConEscritorio(const QString& ruta) override;
+    // Answers from `impresiones`; on yes draws every page into `paginasImpresas`.
+    bool imprimir(const QString& titulo, const FuentePaginas& paginas) override;
 
     QStringList textos() const;          // the texts of every message and question, in order
     QString ultimoTexto() const;
@@ -34,5 +37,8 @@ public:
     QStringList abiertos;                // what was opened with the desktop
     QList<bool> aperturas;               // whether each desktop open succeeds, in order (yes when empty)
     QVector<DialogoArchivo> dialogos;    // the file dialogs shown
+    QList<bool> impresiones;             // answers to the print dialogs, in order (No when empty)
+    QStringList titulosImpresion;        // the titles of the print dialogs shown
+    QList<QImage> paginasImpresas;       // what was printed, at 96 dpi
     int sinRespuesta = 0;                // questions asked with the queue empty (answered No)
 };
