@@ -30,11 +30,6 @@ std::optional<Consulta::Fila> filaPorNombre(Td& d, const DescriptorListaCP& t, c
 
 } // namespace
 
-bool existe(Td& d, ListaCP lista, const QString& nombre)
-{
-    return clave(d, lista, nombre) != -1;
-}
-
 std::optional<QString> nombreRegistrado(Td& d, ListaCP lista, const QString& nombre)
 {
     const DescriptorListaCP& t = descriptor(lista);

@@ -13,9 +13,6 @@ class Td;
 // no row.
 namespace BusquedasCP {
 
-// Whether a row of the list's table has that name (that address, for a place).
-bool existe(Td& d, ListaCP lista, const QString& nombre);
-
 // The name as the first row with it stores it (its letter case); none when no row has it.
 std::optional<QString> nombreRegistrado(Td& d, ListaCP lista, const QString& nombre);
 
