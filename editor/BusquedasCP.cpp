@@ -2,6 +2,7 @@
 
 #include "data/Consulta.h"
 #include "data/datamodule.h"
+#include "editor/PersistenciaCP.h"
 
 namespace BusquedasCP {
 
@@ -42,8 +43,7 @@ std::optional<QString> nombreRegistrado(Td& d, ListaCP lista, const QString& nom
 qint64 clave(Td& d, ListaCP lista, const QString& nombre)
 {
     const DescriptorListaCP& t = descriptor(lista);
-    const std::optional<Consulta::Fila> fila = filaPorNombre(d, t, t.sTabla + QLatin1Char('.') + t.sID, nombre);
-    return fila ? fila->at(0).toLongLong() : -1;
+    return PersistenciaCP::BuscarID(d, nombre, t.sTabla, t.sNombre, t.sID);
 }
 
 std::optional<QString> cuitParte(Td& d, ListaCP lista, const QString& nombre)

@@ -57,12 +57,6 @@ QVariant tarifa(const QString& valor, const QLocale& local, const QString& rotul
     return numero ? QVariant(*numero) : nulo(QMetaType::Double);
 }
 
-qint64 claveLista(Td& d, ListaCP lista, const QString& nombre)
-{
-    const DescriptorListaCP& t = descriptor(lista);
-    return BuscarID(d, nombre, t.sTabla, t.sNombre, t.sID);
-}
-
 // The columns of the row in the order they are assigned, every value checked.
 Td::Valores columnas(Td& d, const DatosCP& x, qint64 blancoID, const QLocale& local)
 {
@@ -94,7 +88,7 @@ Td::Valores columnas(Td& d, const DatosCP& x, qint64 blancoID, const QLocale& lo
     for (ListaCP lista : {ListaCP::Intermediario, ListaCP::RemitenteComercial, ListaCP::Corredor,
                           ListaCP::Representante, ListaCP::Destinatario, ListaCP::Destino, ListaCP::Transportista,
                           ListaCP::Chofer, ListaCP::Grano, ListaCP::Tipo})
-        v.append({descriptor(lista).columnaCP, claveLista(d, lista, x.nombre(lista))});
+        v.append({descriptor(lista).columnaCP, BusquedasCP::clave(d, lista, x.nombre(lista))});
     v.append({c("CPCosecha"), cosecha});
     v.append({c("CPContrato"), contrato});
     v.append({c("CPPesadaDestino"), x.pesadaDestino});
@@ -105,7 +99,7 @@ Td::Valores columnas(Td& d, const DatosCP& x, qint64 blancoID, const QLocale& lo
     v.append({c("CPNeto"), neto});
     v.append({c("CPObservaciones"), x.observaciones.isEmpty() ? nulo(QMetaType::QString) : QVariant(x.observaciones)});
     for (ListaCP lista : {ListaCP::Procedencia, ListaCP::LugarDestino, ListaCP::Pagador})
-        v.append({descriptor(lista).columnaCP, claveLista(d, lista, x.nombre(lista))});
+        v.append({descriptor(lista).columnaCP, BusquedasCP::clave(d, lista, x.nombre(lista))});
     v.append({c("CPEstablecimiento"), establecimiento});
     v.append({c("CPCamionID"), camion});
     v.append({c("CPAcopladoID"), acoplado});

@@ -38,7 +38,8 @@ std::optional<qint64> GrabarCP(Td& d, const DatosCP& datos, qint64 cpid, qint64 
                                const QLocale& local = QLocale::system());
 
 // Marks the blank emitted, only while it is available (not emitted, no status); false
-// when it was not, and then nothing changed.
+// when it was not, and then nothing changed: the caller then rolls back the waybill it
+// stored on that blank, which another emission has taken or the user has annulled.
 bool marcarEmitida(Td& d, qint64 blancoID);
 
 // How a stored waybill is loaded into the editor: all of it for its correction, or
