@@ -26,6 +26,7 @@ const QVector<OrdenCli>& ordenes()
         todas += ordenesPrincipales();
         todas += ordenesSistema();
         todas += ordenesImportar();
+        todas += ordenesEmision();
         return todas;
     }();
     return lista;
@@ -42,6 +43,14 @@ bool pideOrden(const QStringList& argumentos)
         if (orden.nombre == primero)
             return true;
     return !primero.startsWith(QLatin1Char('-'));
+}
+
+bool ordenDibuja(const QStringList& argumentos)
+{
+    for (const OrdenCli& orden : ordenes())
+        if (orden.nombre == argumentos.value(1))
+            return orden.dibuja;
+    return false;
 }
 
 QString ayuda()

@@ -30,6 +30,8 @@ struct OrdenCli {
     std::function<void(QCommandLineParser&)> opciones;
     // Returns the exit status: 0 done, 1 refused.
     std::function<int(ContextoCli&, const QCommandLineParser&)> ejecutar;
+    // Whether the order draws text (a form): it then runs on a GUI application without a display.
+    bool dibuja = false;
 };
 
 namespace Cli {
@@ -37,6 +39,8 @@ namespace Cli {
 const QVector<OrdenCli>& ordenes();
 // Whether the arguments ask for an order or for the help (and not for the windows).
 bool pideOrden(const QStringList& argumentos);
+// Whether the order that the arguments ask for draws (see OrdenCli::dibuja).
+bool ordenDibuja(const QStringList& argumentos);
 QString ayuda();
 // Runs the order named by argumentos[1]; argumentos[0] is the program.
 int ejecutar(const QStringList& argumentos);
@@ -47,3 +51,4 @@ int ejecutar(const QStringList& argumentos);
 QVector<OrdenCli> ordenesPrincipales();
 QVector<OrdenCli> ordenesSistema();
 QVector<OrdenCli> ordenesImportar();
+QVector<OrdenCli> ordenesEmision();

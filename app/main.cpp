@@ -8,9 +8,11 @@
 #include "import/zbar.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -65,7 +67,15 @@ int main(int argc, char** argv)
 {
     const QStringList argumentos = argumentosDe(argc, argv);
     if (Cli::pideOrden(argumentos)) {
-        QCoreApplication app(argc, argv);
+        // An order that draws a form needs the font database, hence a GUI application; it
+        // runs without a display on the offscreen platform.
+        std::unique_ptr<QCoreApplication> app;
+        if (Cli::ordenDibuja(argumentos)) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            app = std::make_unique<QGuiApplication>(argc, argv);
+        } else {
+            app = std::make_unique<QCoreApplication>(argc, argv);
+        }
         // Every order runs with the barcode library loaded; the help does not need it.
         const QString primero = argumentos.at(1);
         const bool ayuda = primero == QStringLiteral("--help") || primero == QStringLiteral("-h")
