@@ -8,11 +8,17 @@
 #include "import/zbar.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
 #include <memory>
+
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -22,6 +28,21 @@ QStringList argumentosDe(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         lista << QString::fromLocal8Bit(argv[i]);
     return lista;
+}
+
+// The offscreen platform wants a private runtime folder; without a desktop session there is
+// none, and Qt would say so on stderr at every order that draws.
+void asegurarCarpetaEjecucion()
+{
+#if defined(Q_OS_UNIX)
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const QString carpeta = QDir::tempPath() + QStringLiteral("/tolva-runtime-%1").arg(::getuid());
+    QDir().mkdir(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QFileInfo info(carpeta);
+    if (info.isDir() && !info.isSymLink() && info.ownerId() == ::getuid())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(carpeta));
+#endif
 }
 
 bool hayPantalla()
@@ -72,6 +93,7 @@ int main(int argc, char** argv)
         std::unique_ptr<QCoreApplication> app;
         if (Cli::ordenDibuja(argumentos)) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
+            asegurarCarpetaEjecucion();
             app = std::make_unique<QGuiApplication>(argc, argv);
         } else {
             app = std::make_unique<QCoreApplication>(argc, argv);

@@ -38,17 +38,18 @@ QByteArray leerDatos(const QString& ruta)
 // The available blank with that number and its batch's holder.
 Destino blancoDisponible(Td& d, const QString& numero)
 {
-    QSqlQuery q = d.ejecutarConsulta(
-        QStringLiteral("SELECT CPxArchivoID, ArchivoCPTitularID, CPxArchivoProcesada, CPxArchivoEstado FROM CPxArchivo "
-                       "JOIN ArchivosCP ON ArchivoCPID = CPxArchivoArchivoCPID WHERE CPxArchivoCP = ? ORDER BY CPxArchivoID"),
-        {numero});
-    bool existe = false;
-    while (q.next()) {
-        existe = true;
-        if (!q.value(2).toBool() && q.value(3).toInt() == -1)
-            return {q.value(0).toLongLong(), q.value(1).toLongLong(), -1};
-    }
-    if (existe)
+    d.AbrirConsulta(d.qmyAUX,
+                    QStringLiteral("SELECT CPxArchivoID, ArchivoCPTitularID, CPxArchivoProcesada, CPxArchivoEstado "
+                                   "FROM CPxArchivo JOIN ArchivosCP ON ArchivoCPID = CPxArchivoArchivoCPID "
+                                   "WHERE CPxArchivoCP = ? ORDER BY CPxArchivoID"),
+                    {numero});
+    const Consulta& q = d.qmyAUX;
+    for (int fila = 0; fila < q.filas(); ++fila)
+        if (!q.valor(fila, QStringLiteral("CPxArchivoProcesada")).toBool()
+            && q.valor(fila, QStringLiteral("CPxArchivoEstado")).toInt() == -1)
+            return {q.valor(fila, QStringLiteral("CPxArchivoID")).toLongLong(),
+                    q.valor(fila, QStringLiteral("ArchivoCPTitularID")).toLongLong(), -1};
+    if (q.filas() > 0)
         throw TolvaError(QStringLiteral("La Carta de Porte %1 no está disponible: ya fue emitida o tiene un estado "
                                         "asignado.").arg(numero));
     throw TolvaError(QStringLiteral("No hay ninguna Carta de Porte importada con el número %1.").arg(numero));
@@ -103,9 +104,9 @@ int emitir(ContextoCli& c, const QCommandLineParser& p)
     const Destino destino = numero.isEmpty() ? cartaGuardada(c.d, corregir) : blancoDisponible(c.d, numero);
     const DatosCP datos = datosEnBlanco(c.d, archivoDatos, destino);
 
-    const QStringList faltan = faltantes(datos);
+    const QStringList faltan = VerificacionCP::faltantes(datos);
     if (!faltan.isEmpty() && !p.isSet(QStringLiteral("aunque-falten"))) {
-        c.err << mensajeFaltantes(faltan).replace(QLatin1Char('\r'), QLatin1Char('\n'))
+        c.err << VerificacionCP::mensajeFaltantes(faltan).replace(QLatin1Char('\r'), QLatin1Char('\n'))
               << QStringLiteral("\nNo se emitió la Carta de Porte (use --aunque-falten para emitirla igual).\n");
         return 1;
     }
