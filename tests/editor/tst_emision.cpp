@@ -5,6 +5,7 @@
 #include "editor/JsonCP.h"
 #include "editor/PersistenciaCP.h"
 #include "support/EntornoPrueba.h"
+#include "support/LimiteArchivos.h"
 #include "support/PromptsGuion.h"
 
 #include <QBuffer>
@@ -15,6 +16,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -160,6 +163,7 @@ private slots:
         QTest::addColumn<QString>("caso");
         QTest::newRow("carpeta inexistente") << "carpeta";
         QTest::newRow("dato rechazado por la base") << "base";
+        QTest::newRow("disco lleno") << "disco";
     }
     // (a) A failure anywhere, before or while storing, leaves no file (an existing one stays
     // byte for byte), no row and the blank available.
@@ -174,9 +178,21 @@ private slots:
         previo.close();
         if (caso == QStringLiteral("carpeta"))
             p.ruta = salida->filePath(QStringLiteral("no-existe/Carta.pdf"));
-        else
+        else if (caso == QStringLiteral("base"))
             p.datos.ctg = QString(500, QLatin1Char('1'));
-        QVERIFY_THROWS_EXCEPTION(TolvaError, EmisionCP::emitir(e->d(), prompts, p));
+        {
+            std::optional<LimiteArchivos> limite;
+            if (caso == QStringLiteral("disco"))
+                limite.emplace(16 * 1024);
+            try {
+                EmisionCP::emitir(e->d(), prompts, p);
+                QFAIL("la emisión no falló");
+            } catch (const TolvaError& error) {
+                const QString esperado = caso == QStringLiteral("base") ? QStringLiteral("El CTG no puede tener más de 50 caracteres.")
+                                                                        : QStringLiteral("No se pudo escribir el archivo ");
+                QVERIFY2(error.texto().contains(esperado), qPrintable(error.texto()));
+            }
+        }
         QCOMPARE(entradas(salida->path()), QStringList{QStringLiteral("Carta.pdf")});
         QVERIFY(previo.open(QIODevice::ReadOnly));
         QCOMPARE(previo.readAll(), anterior);
