@@ -19,11 +19,17 @@ convert -size 375x120 xc:white -fill none -stroke '#6a6a6a' -strokewidth 1 \
   -font "$F" -pointsize 10 -annotate +254+68 "Administración Federal" -annotate +254+82 "de Ingresos Públicos" \
   -depth 8 -type TrueColor -strip logo.png
 
-convert -size 1156x190 xc:white -fill none -stroke '#6a6a6a' -strokewidth 2 \
-  -draw "line 578,30 578,160" \
-  -stroke none -fill '#1f3a5f' \
-  -font "$F" -pointsize 30 -annotate +40+82 "Gobierno de la" \
-  -font "$FB" -pointsize 42 -annotate +40+132 "Provincia de Córdoba" \
-  -font "$F" -pointsize 30 -annotate +618+82 "Ministerio de" \
-  -font "$FB" -pointsize 42 -annotate +618+132 "Agricultura y Ganadería" \
+# The provincial header keeps its middle free: the declaration prints "ANEXO I" and the
+# resolution over the picture, between the government's emblem and the ministry's.
+C='#1f3a5f'
+convert -size 1156x190 xc:white \
+  -fill none -stroke "$C" -strokewidth 4 -draw "ellipse 75,95 48,62 0,360" \
+  -strokewidth 2 -draw "ellipse 75,95 38,52 0,360" \
+  -fill "$C" -stroke none -draw "circle 75,80 75,62" -draw "polygon 45,118 105,118 75,142" \
+  -fill none -stroke "$C" -strokewidth 4 -draw "ellipse 1081,95 48,62 0,360" \
+  -fill "$C" -stroke none -draw "polygon 1081,48 1101,95 1081,142 1061,95" \
+  -font "$F" -pointsize 26 -annotate +140+62 "Gobierno de la" \
+  -font "$FB" -pointsize 36 -annotate +140+106 "Provincia" -annotate +140+148 "de Córdoba" \
+  -font "$F" -pointsize 26 -gravity NorthEast -annotate +140+38 "Ministerio de" \
+  -font "$FB" -pointsize 36 -annotate +140+74 "Agricultura" -annotate +140+116 "y Ganadería" \
   -depth 8 -type TrueColor -strip header_cordoba.png
