@@ -150,6 +150,17 @@ std::optional<Dibujo> prepararDibujo(Td& d, Prompts& prompts, const DatosCP& dat
     return dibujo;
 }
 
+std::optional<PaginasFormulario> vistaPrevia(Td& d, Prompts& prompts, const DatosCP& datos, qint64 blancoID,
+                                             qint64 titularID)
+{
+    CursorEspera espera;
+    const std::optional<Dibujo> dibujo = prepararDibujo(d, prompts, datos, blancoID, titularID);
+    if (!dibujo)
+        return std::nullopt;
+    const QString nombre = plantillas(dibujo->diseno, Modo::UnArchivo).first();
+    return PaginasFormulario(Formulario::cartaDePorte().plantilla(nombre), {dibujo->pagina});
+}
+
 std::optional<Resultado> emitir(Td& d, Prompts& prompts, const Pedido& pedido)
 {
     CursorEspera espera;

@@ -1,6 +1,7 @@
 #pragma once
 #include "editor/DatosCP.h"
 #include "editor/DibujoFormulario.h"
+#include "editor/PaginasFormulario.h"
 #include "editor/PdfFormulario.h"
 #include "editor/ValoresCP.h"
 
@@ -63,6 +64,11 @@ struct Dibujo {
 };
 std::optional<Dibujo> prepararDibujo(Td& d, Prompts& prompts, const DatosCP& datos, qint64 blancoID,
                                      qint64 titularID);
+
+// The four pages of the waybill for the preview ("repCP", or "repCP2" for the double-height
+// layout); nothing is stored. None when refused, as prepararDibujo.
+std::optional<PaginasFormulario> vistaPrevia(Td& d, Prompts& prompts, const DatosCP& datos, qint64 blancoID,
+                                             qint64 titularID);
 
 // Emits the waybill. None when it was refused and the reason shown (old pictures, a blank
 // no longer available, a corrected waybill whose row is gone); throws TolvaError when a

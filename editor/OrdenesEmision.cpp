@@ -5,6 +5,7 @@
 #include "data/TolvaError.h"
 #include "data/datamodule.h"
 #include "editor/BusquedasCP.h"
+#include "editor/DDJJFumigantes.h"
 #include "editor/EmisionCP.h"
 #include "editor/JsonCP.h"
 #include "editor/PersistenciaCP.h"
@@ -53,6 +54,33 @@ Destino blancoDisponible(Td& d, const QString& numero)
         throw TolvaError(QStringLiteral("La Carta de Porte %1 no está disponible: ya fue emitida o tiene un estado "
                                         "asignado.").arg(numero));
     throw TolvaError(QStringLiteral("No hay ninguna Carta de Porte importada con el número %1.").arg(numero));
+}
+
+// Any blank with that number (an available one first) and its batch's holder.
+Destino blancoConNumero(Td& d, const QString& numero)
+{
+    d.AbrirConsulta(d.qmyAUX,
+                    QStringLiteral("SELECT CPxArchivoID, ArchivoCPTitularID FROM CPxArchivo "
+                                   "JOIN ArchivosCP ON ArchivoCPID = CPxArchivoArchivoCPID WHERE CPxArchivoCP = ? "
+                                   "ORDER BY CPxArchivoProcesada, CPxArchivoID"),
+                    {numero});
+    if (d.qmyAUX.filas() == 0)
+        throw TolvaError(QStringLiteral("No hay ninguna Carta de Porte importada con el número %1.").arg(numero));
+    return {d.qmyAUX.valor(0, QStringLiteral("CPxArchivoID")).toLongLong(),
+            d.qmyAUX.valor(0, QStringLiteral("ArchivoCPTitularID")).toLongLong(), -1};
+}
+
+// Whether the files may be written: none exists, or --si says to replace them.
+bool puedeEscribir(ContextoCli& c, const QCommandLineParser& p, const QStringList& archivos)
+{
+    if (p.isSet(QStringLiteral("si")))
+        return true;
+    for (const QString& archivo : archivos)
+        if (QFileInfo::exists(archivo)) {
+            c.err << QStringLiteral("El archivo %1 ya existe; use --si para reemplazarlo.\n").arg(archivo);
+            return false;
+        }
+    return true;
 }
 
 // The blank of a stored waybill and its batch's holder.
@@ -119,18 +147,37 @@ int emitir(ContextoCli& c, const QCommandLineParser& p)
     pedido.ruta = QFileInfo(salida).absoluteFilePath();
     pedido.opciones.optimizar = p.isSet(QStringLiteral("optimizar"));
     pedido.opciones.dpiImpresion = Estado::leer(c.d).dpi == 1 ? 600 : 300;
-    if (!p.isSet(QStringLiteral("si")))
-        for (const QString& archivo : EmisionCP::archivos(pedido.ruta, pedido.modo))
-            if (QFileInfo::exists(archivo)) {
-                c.err << QStringLiteral("El archivo %1 ya existe; use --si para reemplazarlo.\n").arg(archivo);
-                return 1;
-            }
+    if (!puedeEscribir(c, p, EmisionCP::archivos(pedido.ruta, pedido.modo)))
+        return 1;
     const std::optional<EmisionCP::Resultado> resultado = EmisionCP::emitir(c.d, c.prompts, pedido);
     if (!resultado)
         return 1;
     c.out << resultado->cpid << '\n';
     for (const QString& archivo : resultado->archivos)
         c.out << archivo << '\n';
+    return 0;
+}
+
+int ddjj(ContextoCli& c, const QCommandLineParser& p)
+{
+    const QString numero = p.value(QStringLiteral("cp"));
+    const QString archivoDatos = p.value(QStringLiteral("datos"));
+    const QString salida = p.value(QStringLiteral("salida"));
+    if (numero.isEmpty() || archivoDatos.isEmpty() || salida.isEmpty()) {
+        c.err << QStringLiteral("Indique --cp NUMERO, --datos DATOS.json y --salida ddjj.pdf.\n");
+        return 1;
+    }
+    if (!c.conectar())
+        return 1;
+    const Destino destino = blancoConNumero(c.d, numero);
+    const DatosCP datos = datosEnBlanco(c.d, archivoDatos, destino);
+    const QString ruta = QFileInfo(salida).absoluteFilePath();
+    if (!puedeEscribir(c, p, {ruta}))
+        return 1;
+    const DDJJ::Variante variante = DDJJ::elegirVariante(datos, p.isSet(QStringLiteral("cordoba")));
+    DDJJ::escribir(ruta, DDJJ::datosPagina(DDJJ::PrepararDDJJ(c.d, datos, destino.titularID, variante)),
+                   Estado::leer(c.d).dpi == 1 ? 600 : 300);
+    c.out << ruta << '\n';
     return 0;
 }
 
@@ -177,5 +224,17 @@ QVector<OrdenCli> ordenesEmision()
              p.addPositionalArgument(QStringLiteral("CPID"), QStringLiteral("La clave de la Carta de Porte."));
          },
          mostrarCP},
+        {QStringLiteral("ddjj"), QStringLiteral("--cp NUMERO --datos DATOS.json --salida ddjj.pdf [--cordoba] [--si]"),
+         QStringLiteral("Escribe la declaración jurada de fumigantes de esos datos para esa Carta de Porte (no guarda "
+                        "nada)."),
+         [](QCommandLineParser& p) {
+             p.addOption({QStringLiteral("cp"), QStringLiteral("Número de la Carta de Porte."), QStringLiteral("NUMERO")});
+             p.addOption({QStringLiteral("datos"), QStringLiteral("Los datos de la Carta de Porte (JSON)."), QStringLiteral("DATOS.json")});
+             p.addOption({QStringLiteral("salida"), QStringLiteral("El archivo PDF a escribir."), QStringLiteral("ddjj.pdf")});
+             p.addOption({QStringLiteral("cordoba"),
+                          QStringLiteral("Con los logos de la provincia, cuando la procedencia es CORDOBA.")});
+             p.addOption({QStringLiteral("si"), QStringLiteral("Reemplaza el archivo si ya existe.")});
+         },
+         ddjj, true},
     };
 }

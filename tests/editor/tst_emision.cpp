@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -363,6 +364,49 @@ private slots:
             *vuelta = dada;
         }
         QCOMPARE(describir(leida), describir(completa));
+    }
+    // The preview draws the four copies and stores nothing.
+    void vistaPrevia()
+    {
+        const auto paginas = EmisionCP::vistaPrevia(e->d(), prompts, m->completa(), m->blancoLibre, m->titularID);
+        QVERIFY(paginas);
+        QCOMPARE(paginas->cantidad(), 4);
+        QImage hoja(paginas->tamanio(3).toSize(), QImage::Format_RGB32);
+        hoja.fill(Qt::white);
+        QPainter pintor(&hoja);
+        paginas->dibujar(pintor, 3);
+        pintor.end();
+        QVERIFY(hoja.pixelColor(38, 300) != QColor(Qt::white));   // the frame of section 1
+        QCOMPARE(cartas(), 0);
+        QVERIFY(libre());
+        QCOMPARE(EmisionCP::plantillas(DisenoTitular::DobleAltura, EmisionCP::Modo::UnArchivo), QStringList{"repCP2"});
+        QCOMPARE(EmisionCP::plantillas(DisenoTitular::NombreLargo, EmisionCP::Modo::HojasSeparadas).last(),
+                 QStringLiteral("repCPInstalacionDestino"));
+    }
+
+    // The declaration's order: the file with the blank's number and the holder; nothing stored.
+    void ordenDDJJ()
+    {
+        const QString datos = salida->filePath(QStringLiteral("datos.json"));
+        QFile f(datos);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(JsonCP::escribir(m->completa()));
+        f.close();
+        const QString pdf = salida->filePath(QStringLiteral("ddjj.pdf"));
+        const Salida s = tolva({"ddjj", "--cp", "553000012346", "--datos", datos, "--salida", pdf});
+        QVERIFY2(s.codigo == 0, qPrintable(s.err));
+        QCOMPARE(s.out.trimmed(), pdf);
+        const QString texto = textoPdf(pdf);
+        QVERIFY(texto.contains(QStringLiteral("Declaración Jurada")));
+        QVERIFY(texto.contains(QStringLiteral("553000012346")));
+        QVERIFY(texto.contains(NombresPrueba::kTitular.left(15)));
+        QCOMPARE(cartas(), 0);
+        const Salida otra = tolva({"ddjj", "--cp", "553000012346", "--datos", datos, "--salida", pdf});
+        QCOMPARE(otra.codigo, 1);
+        QVERIFY(otra.err.contains(QStringLiteral("ya existe; use --si")));
+        const Salida desconocido = tolva({"ddjj", "--cp", "1", "--datos", datos, "--si", "--salida", pdf});
+        QCOMPARE(desconocido.codigo, 1);
+        QVERIFY(desconocido.err.contains(QStringLiteral("No hay ninguna Carta de Porte importada con el número 1.")));
     }
 };
 
