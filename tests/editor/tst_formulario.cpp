@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -754,6 +755,10 @@ private slots:
         QTest::addColumn<QString>("motivo");
         QTest::newRow("carpeta inexistente") << QStringLiteral("no/existe/cp.pdf") << qint64(0)
                                              << QStringLiteral("La carpeta no existe");
+        QTest::newRow("la carpeta es un archivo") << QStringLiteral("anterior.pdf/cp.pdf") << qint64(0)
+                                                  << QStringLiteral("La carpeta no existe");
+        QTest::newRow("una carpeta con ese nombre") << QStringLiteral("carpeta.pdf") << qint64(0)
+                                                    << QStringLiteral("Ya hay una carpeta con ese nombre");
         QTest::newRow("carpeta sin permiso") << QStringLiteral("cerrada/cp.pdf") << qint64(0)
                                              << QStringLiteral("No tiene permiso para escribir allí");
         QTest::newRow("disco lleno") << QStringLiteral("lleno.pdf") << qint64(20000)
@@ -773,8 +778,10 @@ private slots:
             QDir(carpeta_.path()).mkdir(QStringLiteral("cerrada"));
             QFile::setPermissions(carpeta_.filePath(QStringLiteral("cerrada")), QFile::ReadOwner | QFile::ExeOwner);
         }
+        if (archivo == QLatin1String("carpeta.pdf"))
+            QVERIFY(QDir(carpeta_.path()).mkpath(archivo));
         if (archivo.startsWith(QLatin1String("anterior"))) {
-            QFile viejo(ruta);
+            QFile viejo(carpeta_.filePath(QStringLiteral("anterior.pdf")));
             QVERIFY(viejo.open(QIODevice::WriteOnly));
             QVERIFY(viejo.write("viejo") == 5);
             viejo.close();
@@ -788,7 +795,85 @@ private slots:
             error = errorDe([&] { escribirPdf(ruta, repCP, {datos_}); });
         }
         QCOMPARE(error, QStringLiteral("No se pudo escribir el archivo %1: %2").arg(ruta, motivo));
-        QVERIFY(!QFile::exists(ruta));
+        QVERIFY(QFileInfo(ruta).isDir() || !QFile::exists(ruta));
+    }
+
+    // Another form in the same format: margins, Times New Roman, a framed section with its
+    // title centred at the top, an underlined field, given line breaks, a header picture
+    // hidden unless the page's data shows it.
+    void otroFormulario_data()
+    {
+        QTest::addColumn<bool>("encabezado");
+        QTest::newRow("sin encabezado") << false;
+        QTest::newRow("con encabezado") << true;
+    }
+    void otroFormulario()
+    {
+        QFETCH(bool, encabezado);
+        const QString descripcion = carpeta_.filePath(QStringLiteral("declaracion.json"));
+        QFile json(descripcion);
+        QVERIFY(json.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        json.write(R"({
+  "papel": {"anchoMm": 210, "altoMm": 297, "margenesMm": [15.875, 10.583, 15.875, 10.001]},
+  "margenTexto": [2, 1],
+  "estilos": {
+    "t16bs": {"familia": "Times New Roman", "px": 16, "negrita": true, "subrayado": true},
+    "t13": {"familia": "Times New Roman", "px": 13},
+    "a11": {"familia": "Arial", "px": 11}
+  },
+  "objetos": [
+    {"tipo": "imagen", "nombre": "header_cordoba", "imagen": "header_cordoba", "caja": [11, 21, 660, 108],
+     "ajuste": "proporcional", "ilustracion": true, "visible": false},
+    {"tipo": "texto", "caja": [0, 192, 672, 124], "texto": "Datos del Remitente", "estilo": "t16bs",
+     "alinear": "centro", "marco": "caja"},
+    {"tipo": "texto", "caja": [4, 216, 136, 16], "texto": "Nombre o Razón Social:", "estilo": "t13"},
+    {"tipo": "texto", "caja": [144, 216, 384, 16], "texto": "[TITULAR]", "estilo": "a11", "marco": "abajo"},
+    {"tipo": "texto", "caja": [8, 852, 652, 48], "texto": "Declaro uno
+segunda
+tercera", "estilo": "t13",
+     "ajuste": "varias"}
+  ],
+  "paginas": {"DDJJ": {"prefijo": ""}},
+  "plantillas": [{"nombre": "frDDJJ304", "informe": "DDJJ", "paginas": ["DDJJ"]}]
+})");
+        json.close();
+        const Formulario declaracion = Formulario::cargar(descripcion);
+        DatosPagina datos;
+        datos.variables.insert(QStringLiteral("TITULAR"), QStringLiteral("AGRO TITULAR"));
+        datos.imagenes.insert(QStringLiteral("header_cordoba"), color(QSize(1156, 190), Qt::blue));
+        if (encabezado)
+            datos.visibles.insert(QStringLiteral("header_cordoba"), true);
+        const QString archivo = ruta(QStringLiteral("declaracion_%1").arg(encabezado));
+        escribirPdf(archivo, declaracion.plantilla(QStringLiteral("frDDJJ304")), {datos},
+                    {QStringLiteral("Declaración Jurada"), {}, {}, {}, {}});
+
+        // The printable area starts at (60, 40): 15.875 mm and 10.583 mm.
+        const QList<Palabra>& texto = palabrasDe(archivo, 1);
+        const QList<QRectF> titulo = apariciones(texto, QStringLiteral("Datos del Remitente"));
+        QCOMPARE(titulo.size(), 1);
+        QVERIFY(qAbs(titulo[0].center().x() - (60 + 336)) <= 2);
+        QVERIFY(qAbs(titulo[0].top() - (40 + 192 + 1)) <= 2);
+        const QList<QRectF> campo = apariciones(texto, QStringLiteral("AGRO TITULAR"));
+        QCOMPARE(campo.size(), 1);
+        QVERIFY(qAbs(campo[0].left() - (60 + 144 + 2)) <= 2);
+        QList<double> renglones;
+        for (const QString& p : {QStringLiteral("uno"), QStringLiteral("segunda"), QStringLiteral("tercera")})
+            renglones << apariciones(texto, p).value(0).top();
+        QVERIFY(renglones[0] > 40 + 852 && renglones[1] > renglones[0] + 12 && renglones[2] > renglones[1] + 12);
+
+        const QImage& p = pixelesDe(archivo, 1);
+        QVERIFY(grises(p, {60 + 500, 40 + 192}).first < 170);  // the section's frame, top
+        QVERIFY(grises(p, {60, 40 + 300}).first < 170);        // and left
+        QVERIFY(grises(p, {60 + 450, 40 + 232}).first < 170);  // the field's underline
+        QVERIFY(grises(p, {60 + 450, 40 + 224}).first > 225);  // nothing above it but the text
+        QCOMPARE(parecido(p.pixel(60 + 300, 40 + 60), Qt::blue), encabezado);
+
+        const QString fuentes = QString::fromUtf8(correr(QStringLiteral("pdffonts"), {archivo}));
+        QVERIFY2(fuentes.contains(QLatin1String("LiberationSerif-Bold ")) && fuentes.contains(QLatin1String("LiberationSerif "))
+                     && fuentes.contains(QLatin1String("LiberationSans ")), qPrintable(fuentes));
+        const QStringList imagenes = QString::fromUtf8(correr(QStringLiteral("pdfimages"), {QStringLiteral("-list"), archivo}))
+                                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+        QCOMPARE(imagenes.size(), encabezado ? 1 : 0);
     }
 
     // The office's own header picture in the data folder goes before the program's.
