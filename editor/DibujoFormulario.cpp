@@ -12,11 +12,21 @@ namespace {
 
 constexpr double kUnidadesPorPulgada = 96.0;
 
-QFont fuente(const EstiloTexto& estilo, double px, const QPaintDevice* dispositivo)
+// Fonts come only in whole pixel sizes: a fractional size (8 points are 10.67 units) is
+// drawn at a whole multiple of it and the painter scaled down by the same factor.
+int ampliacion(double px)
+{
+    for (int k = 1; k < 12; ++k)
+        if (qAbs(px * k - qRound(px * k)) < 0.02)
+            return k;
+    return 12;
+}
+
+// A pixel size is in the painter's coordinates, whatever the device's resolution.
+QFont fuente(const EstiloTexto& estilo, int px)
 {
     QFont f(Fuentes::familia(estilo.familia));
-    // Points at the device's own resolution give exactly `px` device units, also in fractions.
-    f.setPointSizeF(px * 72.0 / dispositivo->logicalDpiY());
+    f.setPixelSize(px);
     f.setBold(estilo.negrita);
     f.setUnderline(estilo.subrayado);
     // The outlines' own advances, so that a text measures the same on paper and on screen.
@@ -73,7 +83,7 @@ void unaLinea(QPainter& p, const QRectF& caja, const QRectF& interior, QString t
     const QString visible = cortar ? queCabe(medidas, texto, caja.right() - interior.left()) : texto;
     const double ancho = medidas.horizontalAdvance(visible);
     double x = interior.left();
-    if (ancho <= interior.width()) {
+    if (visible.size() == texto.size() && ancho <= interior.width()) {
         if (alineacion & Qt::AlignRight)
             x = interior.right() - ancho;
         else if (alineacion & Qt::AlignHCenter)
@@ -133,13 +143,16 @@ void dibujarTexto(QPainter& p, const Pagina& pagina, const Objeto& o, const Dato
     p.save();
     if (o.campo)
         p.setClipRect(o.caja, Qt::IntersectClip);
-    p.setFont(fuente(o.estilo, px, p.device()));
+    const int k = ampliacion(px);
+    p.scale(1.0 / k, 1.0 / k);
+    p.setFont(fuente(o.estilo, qRound(px * k)));
     p.setPen(o.estilo.color);
-    const QRectF interior = o.caja.marginsRemoved(pagina.margenTexto);
+    const auto ampliada = [k](const QRectF& r) { return QRectF(r.topLeft() * k, r.size() * k); };
+    const QRectF interior = ampliada(o.caja.marginsRemoved(pagina.margenTexto));
     if (o.varias)
         variasLineas(p, interior, texto, o.alineacion);
     else
-        unaLinea(p, o.caja, interior, texto, o.alineacion, o.campo);
+        unaLinea(p, ampliada(o.caja), interior, texto, o.alineacion, o.campo);
     p.restore();
 }
 

@@ -11,6 +11,26 @@
 // top-left corner of the printable area, in drawing order. One description holds every
 // template of the form: a template is a list of pages, each page the description's objects
 // with the changes of its copy and of the template's layout applied.
+//
+// The description's keys:
+//   papel       {anchoMm, altoMm, margenesMm: [left, top, right, bottom]}
+//   margenTexto [x, y] inner gap of every text box;  radio: corner radius of rounded boxes
+//   estilos     name -> {familia, px, negrita, subrayado, color: "#rrggbb"}
+//   objetos     in drawing order, each {tipo, nombre (without the copy prefix), visible}:
+//     rectangulo, rectanguloRedondeado, circulo: caja [x, y, w, h], borde (width or "blanco"),
+//                 relleno ("blanco")
+//     linea:      desde [x, y] and abajo or derecha (the length), ancho
+//     texto:      caja, texto ("[VARIABLE]" for a value), estilo, alinear (izquierda, derecha,
+//                 centro), vertical (arriba, centro), ajuste ("varias" wraps), relleno,
+//                 marco ("caja" or "abajo"), ptNombreLargo
+//     imagen:     caja, imagen (the picture's name in the page's data), ajuste ("estirar" or
+//                 "proporcional"), ilustracion (may be resampled for printing)
+//   variantes   name -> list of changes: {cambiar: NAME, key: value...} writes keys over an
+//               object; {agregarDespues: NAME, objeto: {...}} inserts one; {moverDesde: Y,
+//               abajo: DY} moves every object whose top is at Y or below
+//   paginas     name -> {prefijo, variantes: [...]}, the copy's changes
+//   plantillas  [{nombre, informe, paginas: [...], variantes: [...]}]; a page gets its copy's
+//               changes first, then the template's (given in the first layout's places)
 
 // The letters of a text: the family as the form names it ("Arial", "Times New Roman"), the
 // character height in report units, bold, underlined, and the colour.

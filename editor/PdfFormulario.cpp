@@ -36,7 +36,9 @@ QString motivo(const QFile& archivo, int codigo)
     case EFBIG: return QStringLiteral("El archivo supera el tamaño máximo permitido");
     case EACCES:
     case EPERM: return QStringLiteral("No tiene permiso para escribir allí");
-    case ENOENT: return QStringLiteral("La carpeta no existe");
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("La carpeta no existe");
+    case EISDIR: return QStringLiteral("Ya hay una carpeta con ese nombre");
     case EROFS: return QStringLiteral("El disco es de solo lectura");
 #ifdef EDQUOT
     case EDQUOT: return QStringLiteral("Se agotó la cuota de disco del usuario");

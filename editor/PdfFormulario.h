@@ -28,6 +28,7 @@ struct OpcionesPdf {
 // fonts embedded, pictures lossless, no encryption. `datos` holds one entry per page, or one
 // entry for every page. The file is written at `ruta` itself (a caller that wants the old file
 // kept until the end writes to a name of its own and moves it). Throws TolvaError with the
-// file's name when it cannot be written, and then leaves no file at `ruta`.
+// file's name when it cannot be written, and then leaves no file at `ruta`. Needs a
+// QGuiApplication (fonts).
 void escribirPdf(const QString& ruta, const Plantilla& plantilla, const QList<DatosPagina>& datos,
                  const InfoDocumento& info = {}, const OpcionesPdf& opciones = {});

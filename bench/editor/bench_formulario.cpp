@@ -1,6 +1,6 @@
 // Writes the four-page waybill (template repCP) with every field filled 100 times, as the
 // emission does, and prints the milliseconds per file and the file's size, plain and
-// optimised for printing. With a file name as argument it also keeps one such file there.
+// optimised for printing. With file names as arguments it also writes samples there.
 #include "editor/Formulario.h"
 #include "editor/ImagenesFormulario.h"
 #include "editor/PdfFormulario.h"
@@ -103,10 +103,15 @@ int main(int argc, char** argv)
     medir("repCP, 4 páginas", repCP, datos, {}, carpeta.filePath(QStringLiteral("cp.pdf")));
     medir("repCP, optimizado 300 dpi", repCP, datos, {true, 300}, carpeta.filePath(QStringLiteral("cp300.pdf")));
     medir("repCP, optimizado 600 dpi", repCP, datos, {true, 600}, carpeta.filePath(QStringLiteral("cp600.pdf")));
-    if (argc > 1) {
+    // Samples to look at: the standard layout, and the double-height one with a holder's name
+    // that takes two lines.
+    if (argc > 1)
         escribirPdf(QString::fromLocal8Bit(argv[1]), repCP, {datos});
-        if (argc > 2)
-            escribirPdf(QString::fromLocal8Bit(argv[2]), Formulario::cartaDePorte().plantilla(QStringLiteral("repCP2")), {datos});
+    if (argc > 2) {
+        DatosPagina doble = datos;
+        doble.variables[QStringLiteral("TITULAR")] =
+            QStringLiteral("COOPERATIVA AGRICOLA GANADERA Y DE CONSUMO DEL SUDESTE BONAERENSE LIMITADA");
+        escribirPdf(QString::fromLocal8Bit(argv[2]), Formulario::cartaDePorte().plantilla(QStringLiteral("repCP2")), {doble});
     }
     return 0;
 }
