@@ -7,10 +7,15 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #ifdef Q_OS_WIN
+#include <io.h>
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace Carpetas {
@@ -59,6 +64,34 @@ bool reemplazarArchivo(const QString& nuevo, const QString& destino)
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 #else
     return std::rename(QFile::encodeName(nuevo).constData(), QFile::encodeName(destino).constData()) == 0;
+#endif
+}
+
+QString motivoEscritura(int codigo, const QString& otro)
+{
+    switch (codigo) {
+    case ENOSPC: return QStringLiteral("No queda espacio en el disco");
+    case EFBIG: return QStringLiteral("El archivo supera el tamaño máximo permitido");
+    case EACCES:
+    case EPERM: return QStringLiteral("No tiene permiso para escribir allí");
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("La carpeta no existe");
+    case EISDIR: return QStringLiteral("Ya hay una carpeta con ese nombre");
+    case EROFS: return QStringLiteral("El disco es de solo lectura");
+    case EIO: return QStringLiteral("Error de lectura o escritura en el disco");
+#ifdef EDQUOT
+    case EDQUOT: return QStringLiteral("Se agotó la cuota de disco del usuario");
+#endif
+    }
+    return !otro.isEmpty() || codigo == 0 ? otro : QString::fromLocal8Bit(std::strerror(codigo));
+}
+
+bool sincronizar(QFile& archivo)
+{
+#ifdef Q_OS_WIN
+    return _commit(archivo.handle()) == 0;
+#else
+    return ::fsync(archivo.handle()) == 0;
 #endif
 }
 

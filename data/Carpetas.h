@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+class QFile;
+
 namespace Carpetas {
 
 // The application data folder: APPDATA + "/Tolva/" when APPDATA is set, else the
@@ -21,6 +23,12 @@ bool reemplazarArchivo(const QString& nuevo, const QString& destino);
 // read-only attribute on Windows), even when the user could write it (an administrator), or
 // not writable by this user. False for a file that does not exist.
 bool esSoloLectura(const QString& archivo);
+// The reason a file could not be written, from the system's code (errno), in the user's
+// words for the usual ones; `otro` (or the system's own text) for the rest.
+QString motivoEscritura(int codigo, const QString& otro = {});
+// Puts a file's written bytes on the disk; false when it could not (a full disk may only
+// show here).
+bool sincronizar(QFile& archivo);
 // An external tool: first in the program folder, then on PATH; empty when not found.
 QString buscarHerramienta(const QString& nombre);
 

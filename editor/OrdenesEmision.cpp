@@ -36,38 +36,33 @@ QByteArray leerDatos(const QString& ruta)
     return bytes;
 }
 
-// The available blank with that number and its batch's holder.
-Destino blancoDisponible(Td& d, const QString& numero)
+// The blank with that number (an available one first), its batch's holder and whether
+// it is available.
+std::pair<Destino, bool> blancoConNumero(Td& d, const QString& numero)
 {
     d.AbrirConsulta(d.qmyAUX,
                     QStringLiteral("SELECT CPxArchivoID, ArchivoCPTitularID, CPxArchivoProcesada, CPxArchivoEstado "
                                    "FROM CPxArchivo JOIN ArchivosCP ON ArchivoCPID = CPxArchivoArchivoCPID "
-                                   "WHERE CPxArchivoCP = ? ORDER BY CPxArchivoID"),
+                                   "WHERE CPxArchivoCP = ? "
+                                   "ORDER BY CPxArchivoProcesada, CPxArchivoEstado <> -1, CPxArchivoID"),
                     {numero});
     const Consulta& q = d.qmyAUX;
-    for (int fila = 0; fila < q.filas(); ++fila)
-        if (!q.valor(fila, QStringLiteral("CPxArchivoProcesada")).toBool()
-            && q.valor(fila, QStringLiteral("CPxArchivoEstado")).toInt() == -1)
-            return {q.valor(fila, QStringLiteral("CPxArchivoID")).toLongLong(),
-                    q.valor(fila, QStringLiteral("ArchivoCPTitularID")).toLongLong(), -1};
-    if (q.filas() > 0)
-        throw TolvaError(QStringLiteral("La Carta de Porte %1 no está disponible: ya fue emitida o tiene un estado "
-                                        "asignado.").arg(numero));
-    throw TolvaError(QStringLiteral("No hay ninguna Carta de Porte importada con el número %1.").arg(numero));
+    if (q.filas() == 0)
+        throw TolvaError(QStringLiteral("No hay ninguna Carta de Porte importada con el número %1.").arg(numero));
+    const bool disponible = !q.valor(0, QStringLiteral("CPxArchivoProcesada")).toBool()
+                            && q.valor(0, QStringLiteral("CPxArchivoEstado")).toInt() == -1;
+    return {{q.valor(0, QStringLiteral("CPxArchivoID")).toLongLong(), q.valor(0, QStringLiteral("ArchivoCPTitularID")).toLongLong(), -1},
+            disponible};
 }
 
-// Any blank with that number (an available one first) and its batch's holder.
-Destino blancoConNumero(Td& d, const QString& numero)
+// The available blank with that number and its batch's holder.
+Destino blancoDisponible(Td& d, const QString& numero)
 {
-    d.AbrirConsulta(d.qmyAUX,
-                    QStringLiteral("SELECT CPxArchivoID, ArchivoCPTitularID FROM CPxArchivo "
-                                   "JOIN ArchivosCP ON ArchivoCPID = CPxArchivoArchivoCPID WHERE CPxArchivoCP = ? "
-                                   "ORDER BY CPxArchivoProcesada, CPxArchivoID"),
-                    {numero});
-    if (d.qmyAUX.filas() == 0)
-        throw TolvaError(QStringLiteral("No hay ninguna Carta de Porte importada con el número %1.").arg(numero));
-    return {d.qmyAUX.valor(0, QStringLiteral("CPxArchivoID")).toLongLong(),
-            d.qmyAUX.valor(0, QStringLiteral("ArchivoCPTitularID")).toLongLong(), -1};
+    const auto [destino, disponible] = blancoConNumero(d, numero);
+    if (!disponible)
+        throw TolvaError(QStringLiteral("La Carta de Porte %1 no está disponible: ya fue emitida o tiene un estado "
+                                        "asignado.").arg(numero));
+    return destino;
 }
 
 // Whether the files may be written: none exists, or --si says to replace them.
@@ -169,7 +164,7 @@ int ddjj(ContextoCli& c, const QCommandLineParser& p)
     }
     if (!c.conectar())
         return 1;
-    const Destino destino = blancoConNumero(c.d, numero);
+    const Destino destino = blancoConNumero(c.d, numero).first;
     const DatosCP datos = datosEnBlanco(c.d, archivoDatos, destino);
     const QString ruta = QFileInfo(salida).absoluteFilePath();
     if (!puedeEscribir(c, p, {ruta}))

@@ -16,25 +16,6 @@ QString errorEscribir(const QString& ruta, const QString& motivo)
     return QStringLiteral("No se pudo escribir el archivo %1: %2").arg(ruta, motivo);
 }
 
-// The system's reason, in the same words as the PDF writer's for the usual ones.
-QString motivo(int codigo)
-{
-    switch (codigo) {
-    case ENOSPC: return QStringLiteral("No queda espacio en el disco");
-    case EFBIG: return QStringLiteral("El archivo supera el tamaño máximo permitido");
-    case EACCES:
-    case EPERM: return QStringLiteral("No tiene permiso para escribir allí");
-    case ENOENT:
-    case ENOTDIR: return QStringLiteral("La carpeta no existe");
-    case EROFS: return QStringLiteral("El disco es de solo lectura");
-    case EISDIR: return QStringLiteral("Hay una carpeta con ese nombre");
-#ifdef EDQUOT
-    case EDQUOT: return QStringLiteral("Se agotó la cuota de disco del usuario");
-#endif
-    default: return QString::fromLocal8Bit(std::strerror(codigo));
-    }
-}
-
 QString sufijoAleatorio()
 {
     static const QLatin1String letras("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
@@ -55,7 +36,7 @@ QString reservar(const QString& ruta)
             return archivo.fileName();
         }
         if (errno != EEXIST)
-            throw TolvaError(errorEscribir(ruta, motivo(errno)));
+            throw TolvaError(errorEscribir(ruta, Carpetas::motivoEscritura(errno)));
     }
     throw TolvaError(errorEscribir(ruta, QStringLiteral("no se encontró un nombre libre para el archivo temporal")));
 }
@@ -91,6 +72,6 @@ void escribirPdfCompleto(const QString& ruta, const Plantilla& plantilla, const 
     errno = 0;
     if (!Carpetas::reemplazarArchivo(temporal, ruta)) {
         const int codigo = errno;
-        throw TolvaError(errorEscribir(ruta, sinTemporal(temporal, motivo(codigo))));
+        throw TolvaError(errorEscribir(ruta, sinTemporal(temporal, Carpetas::motivoEscritura(codigo))));
     }
 }

@@ -1,5 +1,6 @@
 #include "editor/PdfFormulario.h"
 
+#include "data/Carpetas.h"
 #include "data/TolvaError.h"
 
 #include <QBuffer>
@@ -13,11 +14,6 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -26,25 +22,6 @@ constexpr int kUnidadesPorPulgada = 96;
 QString errorEscribir(const QString& ruta, const QString& motivo)
 {
     return QStringLiteral("No se pudo escribir el archivo %1: %2").arg(ruta, motivo);
-}
-
-// The system's reason for a failed write, in the user's words for the usual ones.
-QString motivo(const QFile& archivo, int codigo)
-{
-    switch (codigo) {
-    case ENOSPC: return QStringLiteral("No queda espacio en el disco");
-    case EFBIG: return QStringLiteral("El archivo supera el tamaño máximo permitido");
-    case EACCES:
-    case EPERM: return QStringLiteral("No tiene permiso para escribir allí");
-    case ENOENT:
-    case ENOTDIR: return QStringLiteral("La carpeta no existe");
-    case EISDIR: return QStringLiteral("Ya hay una carpeta con ese nombre");
-    case EROFS: return QStringLiteral("El disco es de solo lectura");
-#ifdef EDQUOT
-    case EDQUOT: return QStringLiteral("Se agotó la cuota de disco del usuario");
-#endif
-    default: return archivo.errorString();
-    }
 }
 
 QPageSize papel(const Pagina& pagina)
@@ -122,35 +99,25 @@ QByteArray conInformacion(const QByteArray& pdf, const InfoDocumento& info)
     }
 }
 
-// Puts the written bytes on the disk: a full disk may only show here.
-bool sincronizar(QFile& archivo)
-{
-#ifdef Q_OS_WIN
-    return _commit(archivo.handle()) == 0;
-#else
-    return ::fsync(archivo.handle()) == 0;
-#endif
-}
-
 // Writes every byte and puts it on the disk; on any failure the partial file is removed.
 void guardar(const QString& ruta, const QByteArray& bytes)
 {
     QFile archivo(ruta);
     errno = 0;
     if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw TolvaError(errorEscribir(ruta, motivo(archivo, errno)));
+        throw TolvaError(errorEscribir(ruta, Carpetas::motivoEscritura(errno, archivo.errorString())));
     errno = 0;
     bool escrito = archivo.write(bytes) == bytes.size();
     if (escrito) {
         errno = 0;
-        escrito = archivo.flush() && sincronizar(archivo);
+        escrito = archivo.flush() && Carpetas::sincronizar(archivo);
     }
     const int codigo = errno;
     archivo.close();
     escrito = escrito && archivo.error() == QFileDevice::NoError;
     if (escrito)
         return;
-    QString razon = motivo(archivo, codigo);
+    QString razon = Carpetas::motivoEscritura(codigo, archivo.errorString());
     if (!QFile::remove(ruta) && QFile::exists(ruta))
         razon += QStringLiteral(" (y el archivo incompleto no se pudo borrar)");
     throw TolvaError(errorEscribir(ruta, razon));

@@ -29,12 +29,6 @@
 #include <memory>
 #include <optional>
 
-#ifdef Q_OS_WIN
-#include <io.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
 
 
 const QString kCopiaFinalizada = QStringLiteral("Copia de seguridad finalizada.");
@@ -79,44 +73,11 @@ QString errorGuardar(const QString& destino, const QString& motivo)
     return QStringLiteral("No se pudo guardar la copia de seguridad en %1: %2").arg(destino, motivo);
 }
 
-// The system's reason for a failed write, in the user's words for the usual ones.
-QString motivoSistema(int codigo)
-{
-    switch (codigo) {
-    case ENOSPC: return QStringLiteral("No queda espacio en el disco");
-    case EFBIG: return QStringLiteral("El archivo supera el tamaño máximo permitido");
-#ifdef EDQUOT
-    case EDQUOT: return QStringLiteral("Se agotó la cuota de disco del usuario");
-#endif
-    case EROFS: return QStringLiteral("El disco es de solo lectura");
-    case EACCES:
-    case EPERM: return QStringLiteral("Permiso denegado");
-    case EIO: return QStringLiteral("Error de lectura o escritura en el disco");
-    }
-    return QString::fromLocal8Bit(std::strerror(codigo));
-}
-
-// The reason of a failed write on a QFile: the system's code when it left one.
-QString motivoArchivo(const QFile& archivo, int codigo)
-{
-    return codigo != 0 ? motivoSistema(codigo) : archivo.errorString();
-}
-
 QString motivoZip(zip_error_t* error)
 {
     if (zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0)
-        return motivoSistema(zip_error_code_system(error));
+        return Carpetas::motivoEscritura(zip_error_code_system(error));
     return QString::fromLocal8Bit(zip_error_strerror(error));
-}
-
-// Puts the written bytes on the disk: a full disk may only show here.
-bool sincronizar(QFile& archivo)
-{
-#ifdef Q_OS_WIN
-    return _commit(archivo.handle()) == 0;
-#else
-    return ::fsync(archivo.handle()) == 0;
-#endif
 }
 
 // The size and checksum of the database entry of an archive.
@@ -188,7 +149,7 @@ QString comprimir(const QString& base, const QString& zip)
     const qint64 tamanioBase = QFileInfo(base).size();
     std::FILE* lectura = std::fopen(QFile::encodeName(base).constData(), "rb");
     if (!lectura)
-        return QStringLiteral("no se pudo leer la base de datos %1: %2").arg(base, motivoSistema(errno));
+        return QStringLiteral("no se pudo leer la base de datos %1: %2").arg(base, QString::fromLocal8Bit(std::strerror(errno)));
     zip_source_t* fuente = zip_source_filep(archivo.get(), lectura, 0, -1);
     if (!fuente) {
         std::fclose(lectura);
@@ -244,18 +205,18 @@ void CopiaSeguridad::copiarArchivo(const QString& origen, const QString& destino
             throw TolvaError(QStringLiteral("No se pudo leer el archivo %1: %2").arg(origen, entrada.errorString()));
         errno = 0;
         if (salida.write(bloque) != bloque.size())
-            throw TolvaError(errorGuardar(destino, motivoArchivo(salida, errno)));
+            throw TolvaError(errorGuardar(destino, Carpetas::motivoEscritura(errno, salida.errorString())));
     }
     errno = 0;
-    if (!salida.flush() || !sincronizar(salida))
-        throw TolvaError(errorGuardar(destino, motivoArchivo(salida, errno)));
+    if (!salida.flush() || !Carpetas::sincronizar(salida))
+        throw TolvaError(errorGuardar(destino, Carpetas::motivoEscritura(errno, salida.errorString())));
     salida.close();
     if (salida.error() != QFile::NoError)
         throw TolvaError(errorGuardar(destino, salida.errorString()));
     if (leerEntradaBase(salida.fileName()) != esperada)
         throw TolvaError(errorGuardar(destino, QStringLiteral("el archivo escrito no se pudo leer completo")));
     if (!Carpetas::reemplazarArchivo(salida.fileName(), destino))
-        throw TolvaError(errorGuardar(destino, motivoSistema(errno)));
+        throw TolvaError(errorGuardar(destino, Carpetas::motivoEscritura(errno)));
     reserva.setAutoRemove(false);
 }
 

@@ -698,7 +698,7 @@ private slots:
         QTest::addColumn<QString>("motivo");
         QTest::newRow("carpeta inexistente") << "no/existe/ddjj.pdf" << "" << "La carpeta no existe";
         QTest::newRow("disco lleno") << "salida/ddjj.pdf" << "lleno" << "El archivo supera el tamaño máximo permitido";
-        QTest::newRow("una carpeta con ese nombre") << "salida/ddjj.pdf" << "carpeta" << "Hay una carpeta con ese nombre";
+        QTest::newRow("una carpeta con ese nombre") << "salida/ddjj.pdf" << "carpeta" << "Ya hay una carpeta con ese nombre";
         if (geteuid() != 0)
             QTest::newRow("carpeta sin permiso") << "salida/ddjj.pdf" << "permiso" << "No tiene permiso para escribir allí";
     }
