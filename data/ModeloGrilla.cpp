@@ -4,15 +4,15 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 namespace {
 
 QString comoFecha(const QVariant& valor)
 {
     if (valor.isNull())
         return {};
-    QDate fecha = valor.toDate();
-    if (!fecha.isValid())
-        fecha = QDate::fromString(valor.toString().left(10), Qt::ISODate);
+    const QDate fecha = fechaDeValor(valor);
     return fecha.isValid() ? fecha.toString(QStringLiteral("dd/MM/yyyy")) : valor.toString();
 }
 
@@ -34,6 +34,34 @@ bool esNumero(const QVariant& valor)
 }
 
 } // namespace
+
+QDate fechaDeValor(const QVariant& valor)
+{
+    if (valor.isNull())
+        return {};
+    QDate fecha = valor.toDate();
+    if (!fecha.isValid())
+        fecha = QDate::fromString(valor.toString().left(10), Qt::ISODate);
+    return fecha;
+}
+
+QString textoNumero(const QVariant& valor, int decimales, const QLocale& local)
+{
+    bool numero = false;
+    const double x = valor.toDouble(&numero);
+    if (valor.isNull() || !numero)
+        return {};
+    if (decimales == 0) {
+        const qint64 entero = valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float
+                                  ? qRound64(x)
+                                  : valor.toLongLong();
+        return entero == 0 ? QString() : local.toString(entero);
+    }
+    const QString texto = local.toString(x, 'f', decimales);
+    // The zero section of the format counts the value as it is shown, "-0,00" included.
+    const bool cero = std::all_of(texto.begin(), texto.end(), [](QChar c) { return !c.isDigit() || c == u'0'; });
+    return cero ? QString() : texto;
+}
 
 ModeloGrilla::ModeloGrilla(Consulta* consulta, QVector<ColumnaGrilla> columnas, QObject* parent)
     : QAbstractTableModel(parent), consulta_(consulta), columnas_(std::move(columnas))
@@ -68,18 +96,33 @@ bool ModeloGrilla::esCalculada(int columna) const
     return columna >= 0 && columna < indices_.size() && consulta_->esCalculado(indices_.at(columna));
 }
 
+QVariant ModeloGrilla::valor(int fila, int columna) const
+{
+    return consulta_->valor(fila, indices_.value(columna, -1));
+}
+
 QString ModeloGrilla::texto(int fila, int columna) const
 {
-    const QVariant valor = consulta_->valor(fila, indices_.value(columna, -1));
-    if (columnas_.at(columna).formato == ColumnaGrilla::Formato::Fecha)
+    const QVariant valor = this->valor(fila, columna);
+    switch (columnas_.at(columna).formato) {
+    case ColumnaGrilla::Formato::Fecha:
         return comoFecha(valor);
+    case ColumnaGrilla::Formato::Entero:
+        return textoNumero(valor, 0, local_);
+    case ColumnaGrilla::Formato::Real:
+        return textoNumero(valor, 2, local_);
+    case ColumnaGrilla::Formato::Texto:
+        break;
+    }
     return valor.toString();
 }
 
 Qt::Alignment ModeloGrilla::alineacion(int fila, int columna) const
 {
-    const bool numero = columnas_.at(columna).formato != ColumnaGrilla::Formato::Fecha
-        && esNumero(consulta_->valor(fila, indices_.value(columna, -1)));
+    using F = ColumnaGrilla::Formato;
+    const F formato = columnas_.at(columna).formato;
+    const bool numero = formato == F::Entero || formato == F::Real
+        || (formato == F::Texto && esNumero(valor(fila, columna)));
     return (numero ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 

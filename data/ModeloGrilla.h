@@ -1,19 +1,30 @@
 #pragma once
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QDate>
+#include <QLocale>
 #include <QVector>
 #include <functional>
 
 class Consulta;
 
 struct ColumnaGrilla {
-    enum class Formato { Texto, Fecha };
+    // Entero and Real: thousands grouped with the locale's separators, a minus sign for
+    // negatives, zero as an empty cell; Real with two decimals.
+    enum class Formato { Texto, Fecha, Entero, Real };
     QString campo;
     QString titulo;
     int ancho = 80;
     QString banda;               // heading shared by adjacent columns; empty for none
     Formato formato = Formato::Texto;
 };
+
+// The date of a stored value (a date, a date and time, or their text); invalid for none.
+QDate fechaDeValor(const QVariant& valor);
+
+// A number as a grid shows it: thousands grouped, the given decimals, a minus sign for a
+// negative; empty for none and for a value that rounds to zero.
+QString textoNumero(const QVariant& valor, int decimales, const QLocale& local);
 
 // The columns of a dataset that a grid shows, in the grid's order.
 class ModeloGrilla : public QAbstractTableModel {
@@ -35,8 +46,12 @@ public:
     bool esCalculada(int columna) const;
     // The text colour of a row; an invalid colour keeps the grid's own.
     void setColorTexto(std::function<QColor(int fila)> color) { colorTexto_ = std::move(color); }
+    // The separators of the numbers shown; the default locale unless set.
+    void setLocal(const QLocale& local) { local_ = local; }
     // The text a cell shows, as in the grid.
     QString texto(int fila, int columna) const;
+    // The dataset's value of a cell.
+    QVariant valor(int fila, int columna) const;
     // Numbers right-aligned, texts and dates left-aligned; all centred vertically.
     Qt::Alignment alineacion(int fila, int columna) const;
 
@@ -45,5 +60,6 @@ private:
     QVector<ColumnaGrilla> columnas_;
     QVector<int> indices_;
     std::function<QColor(int)> colorTexto_;
+    QLocale local_;
     void recalcularIndices();
 };

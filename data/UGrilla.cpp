@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QPainter>
-#include <QSortFilterProxyModel>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace {
 const QColor kGrisClaro(0xE0, 0xE0, 0xE0);
@@ -14,7 +16,20 @@ const QColor kColorFilasImpares(0xF0, 0xFB, 0xFF);
 constexpr int kAltoFila = 17;
 constexpr int kAltoLinea = 24;   // the title row, and the band row above it
 constexpr int kPuntosLetra = 8;
+const QString kEstiloCeldaFiltro = QStringLiteral(
+    "QLineEdit { background-color: #FFFF00; color: black; border: none; border-right: 1px solid #A0A0A0;"
+    " border-bottom: 1px solid #A0A0A0; padding: 0 2px; }");
 } // namespace
+
+void CeldaFiltro::keyPressEvent(QKeyEvent* evento)
+{
+    if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) {
+        emit filtroPedido(text());
+        evento->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(evento);
+}
 
 EncabezadoConBandas::EncabezadoConBandas(QWidget* padre)
     : QHeaderView(Qt::Horizontal, padre), colorTitulos_(kGrisClaro)
@@ -47,8 +62,70 @@ bool EncabezadoConBandas::hayBandas() const
 QSize EncabezadoConBandas::sizeHint() const
 {
     QSize tamano = QHeaderView::sizeHint();
-    tamano.setHeight(hayBandas() ? 2 * kAltoLinea : kAltoLinea);
+    tamano.setHeight((hayBandas() ? 2 * kAltoLinea : kAltoLinea) + (lineaFiltro_ ? kAltoLinea : 0));
     return tamano;
+}
+
+void EncabezadoConBandas::setLineaFiltro(bool visible)
+{
+    if (visible == lineaFiltro_)
+        return;
+    lineaFiltro_ = visible;
+    if (visible) {
+        connect(this, &QHeaderView::sectionCountChanged, this, &EncabezadoConBandas::crearCeldas, Qt::UniqueConnection);
+        connect(this, &QHeaderView::sectionResized, this, &EncabezadoConBandas::ubicarCeldas, Qt::UniqueConnection);
+        connect(this, &QHeaderView::sectionMoved, this, &EncabezadoConBandas::ubicarCeldas, Qt::UniqueConnection);
+        connect(this, &QHeaderView::geometriesChanged, this, &EncabezadoConBandas::ubicarCeldas, Qt::UniqueConnection);
+    }
+    crearCeldas();
+    updateGeometry();
+    viewport()->update();
+}
+
+CeldaFiltro* EncabezadoConBandas::celdaFiltro(int seccion) const
+{
+    return seccion >= 0 && seccion < celdas_.size() ? celdas_.at(seccion) : nullptr;
+}
+
+// The cells are children of the viewport, so that they scroll with the titles.
+void EncabezadoConBandas::crearCeldas()
+{
+    const int cantidad = lineaFiltro_ ? count() : 0;
+    while (celdas_.size() > cantidad)
+        delete celdas_.takeLast();
+    while (celdas_.size() < cantidad) {
+        const int seccion = int(celdas_.size());
+        auto* celda = new CeldaFiltro(viewport());
+        celda->setObjectName(QStringLiteral("filtro%1").arg(seccion));
+        celda->setFont(font());
+        celda->setStyleSheet(kEstiloCeldaFiltro);
+        connect(celda, &CeldaFiltro::filtroPedido, this, [this, seccion](const QString& texto) {
+            emit filtroPedido(seccion, texto);
+        });
+        connect(celda, &QLineEdit::textChanged, this, [this, seccion](const QString& texto) {
+            if (texto.isEmpty())
+                emit filtroPedido(seccion, texto);
+        });
+        celda->show();
+        celdas_ << celda;
+    }
+    ubicarCeldas();
+}
+
+void EncabezadoConBandas::ubicarCeldas()
+{
+    const int arriba = viewport()->height() - kAltoLinea;
+    for (int seccion = 0; seccion < celdas_.size(); ++seccion) {
+        CeldaFiltro* celda = celdas_.at(seccion);
+        celda->setVisible(!isSectionHidden(seccion));
+        celda->setGeometry(sectionViewportPosition(seccion), arriba, sectionSize(seccion), kAltoLinea);
+    }
+}
+
+void EncabezadoConBandas::resizeEvent(QResizeEvent* evento)
+{
+    QHeaderView::resizeEvent(evento);
+    ubicarCeldas();
 }
 
 // The band of a section, placed from the section's own rectangle: the widths of the
@@ -115,8 +192,12 @@ void EncabezadoConBandas::dibujarIndicador(QPainter* pintor, const QRect& areaTi
 
 // Every section paints its share of the band: the band text is laid out over the whole
 // band and clipped to the section, so the shares join into one heading.
-void EncabezadoConBandas::paintSection(QPainter* pintor, const QRect& rect, int seccion) const
+void EncabezadoConBandas::paintSection(QPainter* pintor, const QRect& seccionEntera, int seccion) const
 {
+    // The filter line's cells cover the bottom of the section.
+    QRect rect = seccionEntera;
+    if (lineaFiltro_)
+        rect.setBottom(rect.bottom() - kAltoLinea);
     if (!rect.isValid())
         return;
     pintor->save();
@@ -141,7 +222,7 @@ Grilla::Grilla(QTableView* vista, Consulta* consulta, QVector<ColumnaGrilla> col
     : QObject(vista), vista_(vista)
 {
     modelo_ = new ModeloGrilla(consulta, std::move(columnas), this);
-    proxy_ = new QSortFilterProxyModel(this);
+    proxy_ = new ProxyGrilla(this);
     proxy_->setSourceModel(modelo_);
     proxy_->setSortRole(ModeloGrilla::RolOrden);
     proxy_->setSortCaseSensitivity(Qt::CaseInsensitive);
@@ -181,6 +262,20 @@ Grilla::Grilla(QTableView* vista, Consulta* consulta, QVector<ColumnaGrilla> col
     connect(encabezado_, &QHeaderView::sectionClicked, this, [this](int columna) { OrdenarGrilla(columna); });
     // A rebuilt dataset drops the sort: the rows come back in the query's order.
     connect(modelo_, &QAbstractItemModel::modelReset, this, &Grilla::olvidarOrden);
+}
+
+void Grilla::mostrarLineaFiltro()
+{
+    if (encabezado_->lineaFiltro())
+        return;
+    encabezado_->setLineaFiltro(true);
+    encabezado_->setFixedHeight(encabezado_->sizeHint().height());
+    connect(encabezado_, &EncabezadoConBandas::filtroPedido, this, [this](int columna, const QString& texto) {
+        const bool cambia = proxy_->filtroColumna(columna) != texto;
+        proxy_->setFiltroColumna(columna, texto);
+        if (cambia)
+            seleccionarFila(-1);
+    });
 }
 
 void Grilla::mostrarOrden()
@@ -229,9 +324,17 @@ void Grilla::seleccionarFila(int filaConsulta)
         return;
     if (filaConsulta < 0 || filaConsulta >= modelo_->rowCount())
         filaConsulta = proxy_->mapToSource(proxy_->index(0, 0)).row();
-    const QModelIndex indice = proxy_->mapFromSource(modelo_->index(filaConsulta, 0));
-    vista_->selectionModel()->setCurrentIndex(indice, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    vista_->scrollTo(indice);
+    // A grid that selects cells keeps the column the user is on.
+    const bool filas = vista_->selectionBehavior() == QAbstractItemView::SelectRows;
+    const QModelIndex actual = vista_->selectionModel()->currentIndex();
+    const int columna = !filas && actual.isValid() ? actual.column() : vista_->horizontalHeader()->logicalIndex(0);
+    const QModelIndex indice = proxy_->mapFromSource(modelo_->index(filaConsulta, std::max(columna, 0)));
+    QItemSelectionModel::SelectionFlags modo = QItemSelectionModel::ClearAndSelect;
+    if (filas)
+        modo |= QItemSelectionModel::Rows;
+    vista_->selectionModel()->setCurrentIndex(indice, modo);
+    if (indice.isValid())
+        vista_->scrollTo(indice);
 }
 
 void Grilla::seleccionarPorValor(const QString& campo, const QVariant& valor)

@@ -1,11 +1,27 @@
 #pragma once
 #include "data/ModeloGrilla.h"
+#include "data/ProxyGrilla.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QObject>
+#include <QVector>
 
-class QSortFilterProxyModel;
 class QTableView;
+
+// A cell of the filter line: Enter asks for the filter and goes no further (in a dialog
+// it would press the default button).
+class CeldaFiltro : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+
+signals:
+    void filtroPedido(const QString& texto);
+
+protected:
+    void keyPressEvent(QKeyEvent* evento) override;
+};
 
 // A title row that wraps its texts and draws band headings over groups of columns:
 // each line of titles is 24 pixels high, so a grid with bands has a 24-pixel band row
@@ -19,8 +35,20 @@ public:
     // The fill of the title cells; light grey unless the grid says otherwise.
     void setColorTitulos(const QColor& color);
 
+    // The filter line: a 24-pixel row of yellow cells under the titles, one per column,
+    // that follows the columns as they are resized, moved and scrolled.
+    void setLineaFiltro(bool visible);
+    bool lineaFiltro() const { return lineaFiltro_; }
+    // The filter cell of a column (a model column); null without the filter line.
+    CeldaFiltro* celdaFiltro(int seccion) const;
+
+signals:
+    // Enter in a column's cell, or its text emptied.
+    void filtroPedido(int seccion, const QString& texto);
+
 protected:
     void paintSection(QPainter* pintor, const QRect& rect, int seccion) const override;
+    void resizeEvent(QResizeEvent* evento) override;
 
 private:
     struct Banda {
@@ -34,8 +62,12 @@ private:
     Banda bandaDeSeccion(int seccion, const QRect& rect) const;
     void dibujarBordes(QPainter* pintor, const QRect& rect, const Banda& banda) const;
     void dibujarIndicador(QPainter* pintor, const QRect& areaTitulo, QRect& areaTexto, int seccion) const;
+    void crearCeldas();
+    void ubicarCeldas();
 
     QColor colorTitulos_;
+    bool lineaFiltro_ = false;
+    QVector<CeldaFiltro*> celdas_;
 };
 
 // The shared set-up of the program's data grids: columns and widths, whole-row
@@ -49,7 +81,13 @@ public:
     void setColorTitulos(const QColor& color) { encabezado_->setColorTitulos(color); }
 
     ModeloGrilla* modelo() const { return modelo_; }
-    QSortFilterProxyModel* proxy() const { return proxy_; }
+    ProxyGrilla* proxy() const { return proxy_; }
+    EncabezadoConBandas* encabezado() const { return encabezado_; }
+
+    // Shows the filter line (yellow, under the titles): Enter in a column's cell keeps the
+    // rows whose value in that column contains the typed text; an emptied cell lets that
+    // column's rows back. The first row shown is then selected.
+    void mostrarLineaFiltro();
     QTableView* vista() const { return vista_; }
 
     // The dataset row of the selected grid row; -1 when nothing is selected.
@@ -74,5 +112,5 @@ private:
     int columnaOrden_ = -1;                          // -1: rows in the dataset's order
     Qt::SortOrder orden_ = Qt::DescendingOrder;
     ModeloGrilla* modelo_;
-    QSortFilterProxyModel* proxy_;
+    ProxyGrilla* proxy_;
 };
