@@ -4,6 +4,7 @@
 #include "app/Arranque.h"
 #include "app/ListaArchivos.h"
 #include "app/Servidor.h"
+#include "browse/UReportes.h"
 #include "data/Carpetas.h"
 #include "data/CursorEspera.h"
 #include "data/Cuit.h"
@@ -55,8 +56,8 @@ void TFMain::construirVentana()
     butCorregir = new QPushButton(QStringLiteral("Corregir Carta de Porte"));
     butReportes = new QPushButton(QStringLiteral("Reportes"));
     butSistema = new QPushButton(QStringLiteral("Sistema"));
-    // Their functions come with the editor and the report browser.
-    for (QPushButton* boton : {butEmitir, butCorregir, butReportes})
+    // Their functions come with the editor.
+    for (QPushButton* boton : {butEmitir, butCorregir})
         boton->setEnabled(false);
     auto* botones = new QHBoxLayout;
     for (QPushButton* boton : {butImportar, butEmitir, butCorregir, butReportes, butSistema}) {
@@ -113,6 +114,7 @@ void TFMain::construirVentana()
     connect(cmbVer, &QComboBox::currentIndexChanged, this, accion(this, &TFMain::cmbTitularesChange));
     connect(butImportar, &QPushButton::clicked, this, accion(this, &TFMain::butImportarClick));
     connect(butEliminar, &QPushButton::clicked, this, accion(this, &TFMain::butEliminarClick));
+    connect(butReportes, &QPushButton::clicked, this, accion(this, &TFMain::butReportesClick));
     connect(butSistema, &QPushButton::clicked, this, accion([this] { butSistemaClick(); }));
     // The batch stays remembered while the connection is closed (backup, restore), when
     // the grid has no selection for a moment.
@@ -261,6 +263,13 @@ void TFMain::butEliminarClick()
     CursorEspera espera;
     ListaArchivos::eliminarArchivo(d_, archivo, CarpetaTrabajo());
     ActualizarArchivos();
+}
+
+// Whatever holder the filter shows; the batch list stays as it is.
+void TFMain::butReportesClick()
+{
+    TFReportes reportes(d_, prompts_, this);
+    reportes.exec();
 }
 
 void TFMain::butSistemaClick()

@@ -75,6 +75,7 @@ public:
     void cmbTitularesChange();
     void butImportarClick();
     void butEliminarClick();
+    void butReportesClick();
     void butSistemaClick();
     // With Control held, the program and data folders open instead of the system window.
     void butSistemaClick(Qt::KeyboardModifiers teclas);

@@ -1,9 +1,11 @@
 #include "app/UAplicacionTolva.h"
 #include "app/ListaArchivos.h"
 #include "app/UMain.h"
+#include "browse/UReportes.h"
 #include "data/Carpetas.h"
 #include "data/Estado.h"
 #include "data/UGrilla.h"
+#include "masterdata/AlAbrirse.h"
 #include "masterdata/UNuevoTitular.h"
 #include "masterdata/UTipoCP.h"
 #include "support/EntornoPrueba.h"
@@ -368,6 +370,32 @@ private slots:
         QCOMPARE(e.contar(QStringLiteral("CPxArchivo")), 9);
         QCOMPARE(e.contar(QStringLiteral("CPxArchivo"), QStringLiteral("CPxArchivoArchivoCPID = ?"), {l.agroViejo}), 3);
         static_cast<AplicacionTolva*>(qApp)->setPrompts(nullptr);
+    }
+
+    // "Reportes" opens the browser maximised, in normal mode, listing every holder's
+    // waybills whatever the holder filter shows.
+    void reportes_abreElNavegadorMaximizado()
+    {
+        EntornoPrueba e;
+        const Lotes l = cargarLotes(e);
+        e.agregarCarta(e.agregarBlanco(l.perezNuevo, QStringLiteral("553000000042"), true), l.perez,
+                       QStringLiteral("553000000042"));
+        PromptsGuion prompts;
+        TFMain v(e.d(), prompts);
+        QVERIFY(v.FormShow());
+        elegir(v.cmbTitulares, QStringLiteral("AGRO \"Ñandú\"; S.A."));
+        QVERIFY(v.butReportes->isEnabled());
+        const auto visto = alAbrirse<TFReportes>([](TFReportes* r) {
+            QVERIFY(r->windowState() & Qt::WindowMaximized);
+            QVERIFY(!r->modoSeleccion());
+            QVERIFY(r->butExportar->isVisible());
+            QVERIFY(!r->pnlInferior->isVisible());
+            QCOMPARE(r->grilla()->proxy()->rowCount(), 1);
+            r->reject();
+        });
+        v.butReportes->click();
+        QVERIFY(*visto);
+        QVERIFY(prompts.registros.isEmpty());
     }
 
     void sistema_conControlAbreLasDosCarpetas()
