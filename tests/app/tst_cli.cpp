@@ -257,6 +257,87 @@ private slots:
         QCOMPARE(lineas.at(2), QString());
     }
 
+    // The report list as the browser shows it: the 37 titles, then the cells with the
+    // system's separators (comma decimals here) and zero blank; a waybill whose blank has a
+    // status is left out; the filters compare whole names, quotes included; a stored tab
+    // is printed as a blank.
+    void reportes_imprimeLaListaComoLaGrilla()
+    {
+        EntornoPrueba e;
+        const QString agro = QStringLiteral("AGRO; \"Ñ\"");
+        const qint64 titular = e.agregarTitular(agro);
+        const qint64 lote = e.agregarArchivo(titular, QStringLiteral("a.pdf"));
+        const auto carta = [&](const QString& numero, int estado, const Td::Valores& datos) {
+            Td::Valores valores{{QStringLiteral("CPArchivoID"), e.agregarBlanco(lote, numero, true, estado)},
+                                {QStringLiteral("CPTitularID"), titular},
+                                {QStringLiteral("CPNumero"), numero}};
+            e.d().Insertar(QStringLiteral("CP"), valores + datos);
+        };
+        carta(QStringLiteral("553000000001"), -1,
+              {{QStringLiteral("CPFechaCarga"), QDate(2026, 3, 5)}, {QStringLiteral("CPBruto"), 45000},
+               {QStringLiteral("CPTara"), 0}, {QStringLiteral("CPTarifa"), 1234.5},
+               {QStringLiteral("CPContrato"), QStringLiteral("Sin\tcontrato")}});
+        carta(QStringLiteral("553000000002"), -1, {{QStringLiteral("CPCosecha"), QStringLiteral("2024/2025")}});
+        carta(QStringLiteral("553000000003"), 0, {{QStringLiteral("CPFechaCarga"), QDate(2026, 1, 1)}});
+
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("LC_ALL"), QStringLiteral("es_AR.UTF-8"));
+        const QString encabezado = QStringLiteral(
+            "Fecha de carga\tNúmero CP\tCTG\tTitular\tCampaña\tGrano/Especie\tTipo\tContrato\tEstablecimiento\t"
+            "Procedencia\tProcedencia Localidad\tProcedencia Provincia\tLugar de destino\tLugar de destino Localidad\t"
+            "Lugar de destino Provincia\tCarga pesada en destino\tDeclaración de calidad\tKgs estimados\t"
+            "Peso Bruto kg\tPeso Tara kg\tPeso Neto kg\tKm a recorrer\tFlete pagado\tFlete a pagar\tTarifa\t"
+            "Tarifa de Referencia\tCamión\tAcoplado\tIntermediario\tRemitente Comercial\tCorredor\t"
+            "Representante/Entregador\tDestinatario\tDestino\tTransportista\tChofer\tPagador Flete");
+        QStringList sinFecha(37);
+        sinFecha[1] = QStringLiteral("553000000002");
+        sinFecha[3] = agro;
+        sinFecha[4] = QStringLiteral("2024/2025");
+        sinFecha[15] = QStringLiteral("No");
+        sinFecha[16] = QStringLiteral("Condicional");
+        QStringList completa = sinFecha;
+        completa[0] = QStringLiteral("05/03/2026");
+        completa[1] = QStringLiteral("553000000001");
+        completa[4] = QString();
+        completa[7] = QStringLiteral("Sin contrato");
+        completa[18] = QStringLiteral("45.000");
+        completa[24] = QStringLiteral("1.234,50");
+
+        Salida s = ejecutar({QStringLiteral("reportes")}, entorno);
+        QCOMPARE(s.codigo, 0);
+        QCOMPARE(s.out.split(QLatin1Char('\n')),
+                 (QStringList{encabezado, sinFecha.join(QLatin1Char('\t')), completa.join(QLatin1Char('\t')), QString()}));
+
+        s = ejecutar({QStringLiteral("reportes"), QStringLiteral("--titular"), agro, QStringLiteral("--campana"),
+                      QStringLiteral("2024/2025")}, entorno);
+        QCOMPARE(s.codigo, 0);
+        QCOMPARE(s.out.split(QLatin1Char('\n')), (QStringList{encabezado, sinFecha.join(QLatin1Char('\t')), QString()}));
+        for (const QStringList& filtro : {QStringList{"--titular", "AGRO;"}, QStringList{"--cp", "553000000003"}}) {
+            s = ejecutar(QStringList{QStringLiteral("reportes")} + filtro, entorno);
+            QCOMPARE(s.codigo, 0);
+            QCOMPARE(s.out, encabezado + QLatin1Char('\n'));
+        }
+    }
+
+    // The workbook is not written over an existing file without --si, and --si alone is refused.
+    void reportes_xlsxNoReemplazaSinSi()
+    {
+        EntornoPrueba e;
+        QTemporaryDir carpeta;
+        const QString ruta = carpeta.filePath(QStringLiteral("reporte.xlsx"));
+        QFile archivo(ruta);
+        QVERIFY(archivo.open(QIODevice::WriteOnly));
+        QCOMPARE(archivo.write("anterior"), qint64(8));
+        archivo.close();
+        Salida s = ejecutar({QStringLiteral("reportes"), QStringLiteral("--xlsx"), ruta});
+        QCOMPARE(s.codigo, 1);
+        QCOMPARE(s.err, QStringLiteral("El archivo %1 ya existe; use --si para reemplazarlo.\n").arg(ruta));
+        QCOMPARE(leer(ruta), QByteArray("anterior"));
+        s = ejecutar({QStringLiteral("reportes"), QStringLiteral("--si")});
+        QCOMPARE(s.codigo, 1);
+        QCOMPARE(s.err, QStringLiteral("--si solo vale con --xlsx ARCHIVO.\n"));
+    }
+
     void baseDaniada_mensajeYEstado1()
     {
         EntornoPrueba e;
