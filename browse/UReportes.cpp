@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -34,6 +35,18 @@ constexpr int kAnchoListaDerecha = 228;
 constexpr int kAnchoSeleccion = 800;
 constexpr int kAltoSeleccion = 560;
 const QColor kColorFilasImpares(240, 250, 255);
+
+// Cells with a two-pixel margin on each side, as the program's grids draw their text.
+class EstiloGrillaAngosta : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric metrica, const QStyleOption* opcion, const QWidget* control) const override
+    {
+        if (metrica == PM_FocusFrameHMargin)
+            return 1;
+        return QProxyStyle::pixelMetric(metrica, opcion, control);
+    }
+};
 
 } // namespace
 
@@ -135,9 +148,13 @@ void TFReportes::construirGrilla()
     dbgReportes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     dbgReportes->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     dbgReportes->setFrameShape(QFrame::NoFrame);
-    QPalette paleta = dbgReportes->palette();
-    paleta.setColor(QPalette::Base, kColorFilasImpares);
-    dbgReportes->setPalette(paleta);
+    grilla_->colorearFilasImpares(kColorFilasImpares);
+    // Twelve-digit waybill numbers fit their 77-pixel column with the grid's narrow margins.
+    // The grid keeps a guarded pointer to its style: the order in which the window frees
+    // the two does not matter.
+    auto* estilo = new EstiloGrillaAngosta;
+    estilo->setParent(this);
+    dbgReportes->setStyle(estilo);
     // The grid sorts the fetched rows on a title click; the handler is the grid's.
     connect(grilla_->proxy(), &QAbstractItemModel::rowsInserted, this, &TFReportes::actualizarSeleccionar);
     connect(grilla_->proxy(), &QAbstractItemModel::rowsRemoved, this, &TFReportes::actualizarSeleccionar);

@@ -22,6 +22,13 @@ QVector<int> ProxyGrilla::filasFuente() const
     return filas;
 }
 
+QVariant ProxyGrilla::data(const QModelIndex& indice, int rol) const
+{
+    if (rol == Qt::BackgroundRole && colorImpares_.isValid() && indice.isValid() && indice.row() % 2 == 0)
+        return colorImpares_;
+    return QSortFilterProxyModel::data(indice, rol);
+}
+
 bool ProxyGrilla::filterAcceptsRow(int fila, const QModelIndex& padre) const
 {
     for (auto it = filtros_.cbegin(); it != filtros_.cend(); ++it) {

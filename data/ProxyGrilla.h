@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 #include <QHash>
 #include <QSortFilterProxyModel>
 
@@ -19,9 +20,14 @@ public:
     // The source rows in the order shown.
     QVector<int> filasFuente() const;
 
+    // The fill of the odd rows as shown (first, third, ...), whatever the sort; none by default.
+    void setColorFilasImpares(const QColor& color) { colorImpares_ = color; }
+    QVariant data(const QModelIndex& indice, int rol = Qt::DisplayRole) const override;
+
 protected:
     bool filterAcceptsRow(int fila, const QModelIndex& padre) const override;
 
 private:
     QHash<int, QString> filtros_;
+    QColor colorImpares_;
 };

@@ -278,6 +278,15 @@ void Grilla::mostrarLineaFiltro()
     });
 }
 
+void Grilla::colorearFilasImpares(const QColor& color)
+{
+    proxy_->setColorFilasImpares(color);
+    vista_->setAlternatingRowColors(false);
+    QPalette paleta = vista_->palette();
+    paleta.setColor(QPalette::Base, paleta.color(QPalette::Window));
+    vista_->setPalette(paleta);
+}
+
 void Grilla::mostrarOrden()
 {
     encabezado_->setSortIndicatorShown(columnaOrden_ >= 0);

@@ -88,6 +88,8 @@ public:
     // rows whose value in that column contains the typed text; an emptied cell lets that
     // column's rows back. The first row shown is then selected.
     void mostrarLineaFiltro();
+    // Odd rows in that colour, even rows and the space below the last row in the window's.
+    void colorearFilasImpares(const QColor& color);
     QTableView* vista() const { return vista_; }
 
     // The dataset row of the selected grid row; -1 when nothing is selected.

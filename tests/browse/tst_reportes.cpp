@@ -110,9 +110,6 @@ private slots:
                  QStringLiteral("Peso Neto kg"));
         for (int i = 0; i < 37; ++i)
             QCOMPARE(v.dbgReportes->columnWidth(i), ConsultaReportes::columnas().at(i).ancho);
-        QCOMPARE(v.dbgReportes->palette().color(QPalette::Base), QColor(240, 250, 255));
-        QCOMPARE(v.dbgReportes->palette().color(QPalette::AlternateBase), v.dbgReportes->palette().color(QPalette::Window));
-        QVERIFY(v.dbgReportes->alternatingRowColors());
 
         QCOMPARE(numeros(v), (QStringList{"553000000003", "553000000002", "553000000001"}));
         QCOMPARE(mostrados(v, QStringLiteral("Peso Bruto kg")), (QStringList{"28.000", "", "45.000"}));
@@ -120,6 +117,15 @@ private slots:
         QCOMPARE(v.grilla()->proxy()->index(0, columna(v, QStringLiteral("Peso Bruto kg"))).data(Qt::TextAlignmentRole).toInt()
                      & Qt::AlignRight,
                  int(Qt::AlignRight));
+
+        // Odd rows light blue whatever the sort, even rows (and the space below) the window's colour.
+        v.dbgReportesTitleClick(columna(v, QStringLiteral("Titular")));
+        QCOMPARE(numeros(v), (QStringList{"553000000002", "553000000003", "553000000001"}));
+        for (int fila = 0; fila < 3; ++fila)
+            QCOMPARE(v.grilla()->proxy()->index(fila, 4).data(Qt::BackgroundRole).value<QColor>(),
+                     fila % 2 == 0 ? QColor(240, 250, 255) : QColor());
+        QCOMPARE(v.dbgReportes->palette().color(QPalette::Base), v.dbgReportes->palette().color(QPalette::Window));
+        QVERIFY(!v.dbgReportes->alternatingRowColors());
         QVERIFY(prompts.registros.isEmpty());
     }
 
