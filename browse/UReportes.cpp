@@ -12,6 +12,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -47,6 +49,17 @@ public:
         return QProxyStyle::pixelMetric(metrica, opcion, control);
     }
 };
+
+// One for the whole program: a widget does not own its style, which must outlive it.
+QStyle* estiloGrillaAngosta()
+{
+    static QPointer<QStyle> estilo;
+    if (!estilo) {
+        estilo = new EstiloGrillaAngosta;
+        estilo->setParent(QCoreApplication::instance());
+    }
+    return estilo;
+}
 
 } // namespace
 
@@ -150,11 +163,7 @@ void TFReportes::construirGrilla()
     dbgReportes->setFrameShape(QFrame::NoFrame);
     grilla_->colorearFilasImpares(kColorFilasImpares);
     // Twelve-digit waybill numbers fit their 77-pixel column with the grid's narrow margins.
-    // The grid keeps a guarded pointer to its style: the order in which the window frees
-    // the two does not matter.
-    auto* estilo = new EstiloGrillaAngosta;
-    estilo->setParent(this);
-    dbgReportes->setStyle(estilo);
+    dbgReportes->setStyle(estiloGrillaAngosta());
     // The grid sorts the fetched rows on a title click; the handler is the grid's.
     connect(grilla_->proxy(), &QAbstractItemModel::rowsInserted, this, &TFReportes::actualizarSeleccionar);
     connect(grilla_->proxy(), &QAbstractItemModel::rowsRemoved, this, &TFReportes::actualizarSeleccionar);
