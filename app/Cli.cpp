@@ -27,6 +27,7 @@ const QVector<OrdenCli>& ordenes()
         todas += ordenesSistema();
         todas += ordenesImportar();
         todas += ordenesEmision();
+        todas += ordenesVerCP();
         return todas;
     }();
     return lista;

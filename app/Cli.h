@@ -52,3 +52,4 @@ QVector<OrdenCli> ordenesPrincipales();
 QVector<OrdenCli> ordenesSistema();
 QVector<OrdenCli> ordenesImportar();
 QVector<OrdenCli> ordenesEmision();
+QVector<OrdenCli> ordenesVerCP();

@@ -13,6 +13,8 @@ struct ColumnaGrilla {
     int ancho = 80;
     QString banda;               // heading shared by adjacent columns; empty for none
     Formato formato = Formato::Texto;
+    // A fixed alignment of the cells (Qt::AlignHCenter for short flags); none: by value.
+    Qt::Alignment alineacion = {};
 };
 
 // The columns of a dataset that a grid shows, in the grid's order.
@@ -37,7 +39,8 @@ public:
     void setColorTexto(std::function<QColor(int fila)> color) { colorTexto_ = std::move(color); }
     // The text a cell shows, as in the grid.
     QString texto(int fila, int columna) const;
-    // Numbers right-aligned, texts and dates left-aligned; all centred vertically.
+    // The column's own alignment, else numbers right-aligned, texts and dates left-aligned;
+    // all centred vertically.
     Qt::Alignment alineacion(int fila, int columna) const;
 
 private:
@@ -47,3 +50,8 @@ private:
     std::function<QColor(int)> colorTexto_;
     void recalcularIndices();
 };
+
+// The grid as text: the titles first, then one line per row, cells as the grid shows them
+// separated by tabs. Control characters (older rows may hold tabs or line breaks) are printed
+// as blanks, so a cell never splits its row or drives a terminal.
+QString textoTabulado(const ModeloGrilla& modelo);
