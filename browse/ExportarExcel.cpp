@@ -130,12 +130,26 @@ int largoTexto(const QString& texto)
     }
 }
 
+// The digits of a whole number below 10^15.
+int digitos(double entero)
+{
+    int cuantos = 1;
+    for (double potencia = 10; cuantos < 16 && entero >= potencia; potencia *= 10)
+        ++cuantos;
+    return cuantos;
+}
+
 int largoNumero(double numero, bool dosDecimales)
 {
-    if (!dosDecimales)
-        return std::min(int(QString::number(numero, 'g', 15).size()), kLargoGeneral);
-    const int digitos = int(QString::number(std::floor(std::abs(numero)), 'f', 0).size());
-    return (numero < 0 ? 1 : 0) + digitos + (digitos - 1) / 3 + 3;
+    const double absoluto = std::abs(numero);
+    const int signo = numero < 0 ? 1 : 0;
+    if (dosDecimales) {
+        const int enteros = digitos(std::floor(absoluto));
+        return signo + enteros + (enteros - 1) / 3 + 3;
+    }
+    if (absoluto == std::floor(absoluto) && absoluto < 1e15)
+        return std::min(signo + digitos(absoluto), kLargoGeneral);
+    return std::min(int(QString::number(numero, 'g', 15).size()), kLargoGeneral);
 }
 
 int largoValor(const Valor& valor, const Columna& columna)
