@@ -28,6 +28,7 @@ const QVector<OrdenCli>& ordenes()
         todas += ordenesImportar();
         todas += ordenesEmision();
         todas += ordenesReportes();
+        todas += ordenesVerCP();
         return todas;
     }();
     return lista;

@@ -53,3 +53,4 @@ QVector<OrdenCli> ordenesSistema();
 QVector<OrdenCli> ordenesImportar();
 QVector<OrdenCli> ordenesEmision();
 QVector<OrdenCli> ordenesReportes();
+QVector<OrdenCli> ordenesVerCP();

@@ -4,7 +4,6 @@
 #include "app/PromptsConsola.h"
 #include "data/Cuit.h"
 #include "data/ModeloGrilla.h"
-#include "data/Textos.h"
 #include "data/datamodule.h"
 #include "masterdata/AltaTitular.h"
 
@@ -42,18 +41,7 @@ int lotes(ContextoCli& c, const QCommandLineParser& p)
         return 1;
     }
     ListaArchivos::abrir(c.d, titular, ver);
-    const ModeloGrilla modelo(&c.d.qmyArchivosCP, ListaArchivos::columnas());
-    QStringList encabezados;
-    for (const ColumnaGrilla& columna : modelo.columnas())
-        encabezados << columna.titulo;
-    c.out << encabezados.join(QLatin1Char('\t')) << '\n';
-    for (int fila = 0; fila < modelo.rowCount(); ++fila) {
-        // Older rows may hold tabs or line breaks: a cell never splits its row or drives the terminal.
-        QStringList celdas;
-        for (int col = 0; col < modelo.columnCount(); ++col)
-            celdas << Textos::sinControles(modelo.texto(fila, col));
-        c.out << celdas.join(QLatin1Char('\t')) << '\n';
-    }
+    c.out << textoTabulado(ModeloGrilla(&c.d.qmyArchivosCP, ListaArchivos::columnas()));
     return 0;
 }
 

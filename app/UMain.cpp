@@ -5,6 +5,8 @@
 #include "app/ListaArchivos.h"
 #include "app/Servidor.h"
 #include "browse/UReportes.h"
+#include "browse/UVerCP.h"
+#include "browse/VerCP.h"
 #include "data/Carpetas.h"
 #include "data/CursorEspera.h"
 #include "data/Cuit.h"
@@ -116,6 +118,8 @@ void TFMain::construirVentana()
     connect(butEliminar, &QPushButton::clicked, this, accion(this, &TFMain::butEliminarClick));
     connect(butReportes, &QPushButton::clicked, this, accion(this, &TFMain::butReportesClick));
     connect(butSistema, &QPushButton::clicked, this, accion([this] { butSistemaClick(); }));
+    connect(butVer, &QPushButton::clicked, this, accion(this, &TFMain::butVerClick));
+    connect(dbgArchivos, &QTableView::doubleClicked, this, accion([this] { dbgArchivosDblClick(); }));
     // The batch stays remembered while the connection is closed (backup, restore), when
     // the grid has no selection for a moment.
     connect(dbgArchivos->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
@@ -211,8 +215,7 @@ void TFMain::actualizarBotones()
 {
     const bool hayArchivos = d_.qmyArchivosCP.filas() > 0;
     butEliminar->setEnabled(hayArchivos);
-    // The blanks window of a batch comes with its own feature.
-    butVer->setEnabled(false);
+    butVer->setEnabled(hayArchivos);
 }
 
 void TFMain::cmbTitularesChange()
@@ -224,6 +227,19 @@ void TFMain::cmbTitularesChange()
 void TFMain::butImportarClick()
 {
     importarDesdeVentana(*this);
+}
+
+void TFMain::CreaVerCP()
+{
+    if (!VerCP::hayArchivos(d_.qmyArchivosCP, prompts_))
+        return;
+    const int fila = std::max(grillaArchivos_->filaActual(), 0);
+    TFVerCP ventana(d_, prompts_, this);
+    ventana.abrir(d_.qmyArchivosCP.valor(fila, QStringLiteral("ArchivoCPID")).toLongLong());
+    ventana.centrarEnPantalla();
+    ventana.exec();
+    // The counts of annulled and available blanks follow the changes made.
+    ActualizarArchivos();
 }
 
 void TFMain::seleccionarTitular(const QString& nombre)

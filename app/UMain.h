@@ -72,6 +72,10 @@ public:
     QStatusBar* stStatus;
     QLabel* lblEstado;
 
+    // The blanks window of the selected batch; the batch list is rebuilt when it closes.
+    void CreaVerCP();
+    void butVerClick() { CreaVerCP(); }
+    void dbgArchivosDblClick() { CreaVerCP(); }
     void cmbTitularesChange();
     void butImportarClick();
     void butEliminarClick();

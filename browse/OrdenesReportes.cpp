@@ -4,7 +4,6 @@
 #include "browse/ConsultaReportes.h"
 #include "browse/ExportarExcel.h"
 #include "data/ModeloGrilla.h"
-#include "data/Textos.h"
 #include "data/datamodule.h"
 
 #include <QCommandLineParser>
@@ -67,21 +66,6 @@ ConsultaReportes::Pedido pedidoDe(const QCommandLineParser& p)
     return pedido;
 }
 
-void imprimir(ContextoCli& c, const ModeloGrilla& modelo)
-{
-    QStringList titulos;
-    for (const ColumnaGrilla& columna : modelo.columnas())
-        titulos << columna.titulo;
-    c.out << titulos.join(QLatin1Char('\t')) << '\n';
-    for (int fila = 0; fila < modelo.rowCount(); ++fila) {
-        // A stored tab or line break never splits a row nor drives the terminal.
-        QStringList celdas;
-        for (int columna = 0; columna < modelo.columnCount(); ++columna)
-            celdas << Textos::sinControles(modelo.texto(fila, columna));
-        c.out << celdas.join(QLatin1Char('\t')) << '\n';
-    }
-}
-
 int exportar(ContextoCli& c, const QCommandLineParser& p, const ModeloGrilla& modelo)
 {
     const QString ruta = QFileInfo(p.value(QStringLiteral("xlsx"))).absoluteFilePath();
@@ -113,7 +97,7 @@ int reportes(ContextoCli& c, const QCommandLineParser& p)
     const ModeloGrilla modelo(&c.d.qmyReportes, ConsultaReportes::columnas());
     if (p.isSet(QStringLiteral("xlsx")))
         return exportar(c, p, modelo);
-    imprimir(c, modelo);
+    c.out << textoTabulado(modelo);
     return 0;
 }
 

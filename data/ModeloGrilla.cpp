@@ -1,6 +1,7 @@
 #include "data/ModeloGrilla.h"
 
 #include "data/Consulta.h"
+#include "data/Textos.h"
 
 #include <QDate>
 
@@ -119,6 +120,8 @@ QString ModeloGrilla::texto(int fila, int columna) const
 
 Qt::Alignment ModeloGrilla::alineacion(int fila, int columna) const
 {
+    if (const Qt::Alignment propia = columnas_.at(columna).alineacion; propia != Qt::Alignment())
+        return propia | Qt::AlignVCenter;
     using F = ColumnaGrilla::Formato;
     const F formato = columnas_.at(columna).formato;
     const bool numero = formato == F::Entero || formato == F::Real
@@ -158,4 +161,19 @@ QVariant ModeloGrilla::headerData(int seccion, Qt::Orientation orientacion, int 
     if (rol == RolBanda)
         return columnas_.at(seccion).banda;
     return {};
+}
+
+QString textoTabulado(const ModeloGrilla& modelo)
+{
+    QStringList titulos;
+    for (const ColumnaGrilla& columna : modelo.columnas())
+        titulos << Textos::sinControles(columna.titulo);
+    QString texto = titulos.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    for (int fila = 0; fila < modelo.rowCount(); ++fila) {
+        QStringList celdas;
+        for (int col = 0; col < modelo.columnCount(); ++col)
+            celdas << Textos::sinControles(modelo.texto(fila, col));
+        texto += celdas.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    }
+    return texto;
 }

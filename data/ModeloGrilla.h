@@ -17,6 +17,8 @@ struct ColumnaGrilla {
     int ancho = 80;
     QString banda;               // heading shared by adjacent columns; empty for none
     Formato formato = Formato::Texto;
+    // A fixed alignment of the cells (Qt::AlignHCenter for short flags); none: by value.
+    Qt::Alignment alineacion = {};
 };
 
 // The date of a stored value (a date, a date and time, or their text); invalid for none.
@@ -52,7 +54,8 @@ public:
     QString texto(int fila, int columna) const;
     // The dataset's value of a cell.
     QVariant valor(int fila, int columna) const;
-    // Numbers right-aligned, texts and dates left-aligned; all centred vertically.
+    // The column's own alignment, else numbers right-aligned, texts and dates left-aligned;
+    // all centred vertically.
     Qt::Alignment alineacion(int fila, int columna) const;
 
 private:
@@ -63,3 +66,8 @@ private:
     QLocale local_;
     void recalcularIndices();
 };
+
+// The grid as text: the titles first, then one line per row, cells as the grid shows them
+// separated by tabs. Control characters (older rows may hold tabs or line breaks) are printed
+// as blanks, so a cell never splits its row or drives a terminal.
+QString textoTabulado(const ModeloGrilla& modelo);

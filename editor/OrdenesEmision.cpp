@@ -37,22 +37,34 @@ QByteArray leerDatos(const QString& ruta)
 }
 
 // The blank with that number (an available one first), its batch's holder and whether
-// it is available.
+// it is available. A number imported twice and available in more than one batch is
+// refused, naming the batches: which paper blank is meant cannot be told.
 std::pair<Destino, bool> blancoConNumero(Td& d, const QString& numero)
 {
     d.AbrirConsulta(d.qmyAUX,
-                    QStringLiteral("SELECT CPxArchivoID, ArchivoCPTitularID, CPxArchivoProcesada, CPxArchivoEstado "
-                                   "FROM CPxArchivo JOIN ArchivosCP ON ArchivoCPID = CPxArchivoArchivoCPID "
-                                   "WHERE CPxArchivoCP = ? "
+                    QStringLiteral("SELECT CPxArchivoID, ArchivoCPTitularID, ArchivoCPNombre, TitularNombre, "
+                                   "CPxArchivoProcesada, CPxArchivoEstado FROM CPxArchivo "
+                                   "JOIN ArchivosCP ON ArchivoCPID = CPxArchivoArchivoCPID "
+                                   "LEFT JOIN Titulares ON TitularID = ArchivoCPTitularID WHERE CPxArchivoCP = ? "
                                    "ORDER BY CPxArchivoProcesada, CPxArchivoEstado <> -1, CPxArchivoID"),
                     {numero});
     const Consulta& q = d.qmyAUX;
     if (q.filas() == 0)
         throw TolvaError(QStringLiteral("No hay ninguna Carta de Porte importada con el número %1.").arg(numero));
-    const bool disponible = !q.valor(0, QStringLiteral("CPxArchivoProcesada")).toBool()
-                            && q.valor(0, QStringLiteral("CPxArchivoEstado")).toInt() == -1;
+    const auto disponible = [&q](int fila) {
+        return !q.valor(fila, QStringLiteral("CPxArchivoProcesada")).toBool()
+               && q.valor(fila, QStringLiteral("CPxArchivoEstado")).toInt() == -1;
+    };
+    QStringList lotes;
+    for (int fila = 0; fila < q.filas() && disponible(fila); ++fila)
+        lotes << QStringLiteral("%1 de %2").arg(q.valor(fila, QStringLiteral("ArchivoCPNombre")).toString(),
+                                               q.valor(fila, QStringLiteral("TitularNombre")).toString());
+    if (lotes.size() > 1)
+        throw TolvaError(QStringLiteral("La Carta de Porte %1 está disponible en más de un archivo importado (%2); no se "
+                                        "puede saber cuál usar.")
+                             .arg(numero, lotes.join(QStringLiteral("; "))));
     return {{q.valor(0, QStringLiteral("CPxArchivoID")).toLongLong(), q.valor(0, QStringLiteral("ArchivoCPTitularID")).toLongLong(), -1},
-            disponible};
+            disponible(0)};
 }
 
 // The available blank with that number and its batch's holder.

@@ -1,3 +1,4 @@
+#include "browse/LibroLeido.h"
 #include "data/Cuit.h"
 #include "data/datamodule.h"
 #include "masterdata/AltaTitular.h"
@@ -319,20 +320,45 @@ private slots:
         }
     }
 
-    // The workbook is not written over an existing file without --si, and --si alone is refused.
-    void reportes_xlsxNoReemplazaSinSi()
+    // --xlsx writes the same list as a workbook and prints its name, the completion question
+    // answered No; an existing file is replaced only with --si; --si alone is refused.
+    void reportes_xlsx()
     {
         EntornoPrueba e;
+        const qint64 titular = e.agregarTitular(QStringLiteral("AGRO"));
+        const qint64 lote = e.agregarArchivo(titular, QStringLiteral("a.pdf"));
+        for (const QString numero : {QStringLiteral("553000000001"), QStringLiteral("553000000002")})
+            e.agregarCarta(e.agregarBlanco(lote, numero, true), titular, numero);
         QTemporaryDir carpeta;
         const QString ruta = carpeta.filePath(QStringLiteral("reporte.xlsx"));
-        QFile archivo(ruta);
-        QVERIFY(archivo.open(QIODevice::WriteOnly));
-        QCOMPARE(archivo.write("anterior"), qint64(8));
-        archivo.close();
-        Salida s = ejecutar({QStringLiteral("reportes"), QStringLiteral("--xlsx"), ruta});
+        const auto filas = [&ruta] {
+            QString error;
+            const LibroLeido libro = leerLibro(ruta, &error);
+            QStringList numeros;
+            for (int fila = 2; fila <= libro.ultimaFila(); ++fila)
+                numeros << libro.fila(fila).value(1);
+            return error.isEmpty() && libro.hoja == QStringLiteral("Cartas de porte")
+                           && libro.fila(1).size() == 37 && libro.fila(1).at(1) == QStringLiteral("Número CP")
+                       ? numeros
+                       : QStringList{QStringLiteral("libro ilegible: ") + error};
+        };
+
+        Salida s = ejecutar({QStringLiteral("reportes"), QStringLiteral("--cp"), QStringLiteral("553000000002"),
+                             QStringLiteral("--xlsx"), ruta});
+        QCOMPARE(s.codigo, 0);
+        QCOMPARE(s.out, ruta + QLatin1Char('\n'));
+        QCOMPARE(s.err, QStringLiteral("Exportación finalizada, desea abrir el archivo ahora? No\n"));
+        QCOMPARE(filas(), QStringList{"553000000002"});
+
+        s = ejecutar({QStringLiteral("reportes"), QStringLiteral("--xlsx"), ruta});
         QCOMPARE(s.codigo, 1);
         QCOMPARE(s.err, QStringLiteral("El archivo %1 ya existe; use --si para reemplazarlo.\n").arg(ruta));
-        QCOMPARE(leer(ruta), QByteArray("anterior"));
+        QCOMPARE(filas(), QStringList{"553000000002"});
+
+        s = ejecutar({QStringLiteral("reportes"), QStringLiteral("--xlsx"), ruta, QStringLiteral("--si")});
+        QCOMPARE(s.codigo, 0);
+        QCOMPARE(filas(), (QStringList{"553000000001", "553000000002"}));
+
         s = ejecutar({QStringLiteral("reportes"), QStringLiteral("--si")});
         QCOMPARE(s.codigo, 1);
         QCOMPARE(s.err, QStringLiteral("--si solo vale con --xlsx ARCHIVO.\n"));

@@ -408,6 +408,24 @@ private slots:
         QCOMPARE(desconocido.codigo, 1);
         QVERIFY(desconocido.err.contains(QStringLiteral("No hay ninguna Carta de Porte importada con el número 1.")));
     }
+    // A number imported twice and available in both batches: the order cannot tell which
+    // paper blank is meant and names the batches.
+    void ordenNumeroRepetido()
+    {
+        const qint64 otro = e->agregarArchivo(m->titularID, QStringLiteral("otra vez.pdf"));
+        e->agregarBlanco(otro, QStringLiteral("553000012345"));
+        const QString datos = salida->filePath(QStringLiteral("datos.json"));
+        QFile f(datos);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{}");
+        f.close();
+        const Salida s = tolva({"emitir", "--cp", "553000012345", "--aunque-falten", "--datos", datos, "--salida",
+                                salida->filePath(QStringLiteral("Carta.pdf"))});
+        QCOMPARE(s.codigo, 1);
+        QVERIFY2(s.err.contains(QStringLiteral("está disponible en más de un archivo importado (lote.pdf de ")), qPrintable(s.err));
+        QVERIFY(s.err.contains(QStringLiteral("otra vez.pdf de ")));
+        QCOMPARE(cartas(), 0);
+    }
 };
 
 QTEST_MAIN(TstEmision)
