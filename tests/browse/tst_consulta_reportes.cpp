@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(claves(e.d()), (QList<qint64>{c.incompleta}));
     }
 
-    // "[Todos]" first; only the harvests without repeats (newest first, none left out);
+    // "[Todos]" first; only the harvests without repeats (newest first, no empty one);
     // equal names twice; every imported number, emitted or not.
     void listas_entradas()
     {
