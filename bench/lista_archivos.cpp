@@ -2,6 +2,7 @@
 // batches, 100,000 blanks, 60,000 waybills) for every filter combination, and the time
 // from start to a shown main window on that database.
 #include "generar/BaseSintetica.h"
+#include "generar/PromptsBanco.h"
 
 #include "app/ListaArchivos.h"
 #include "app/UMain.h"
@@ -17,26 +18,6 @@
 #include <QTextStream>
 
 #include <algorithm>
-
-namespace {
-
-class PromptsMudos : public Prompts {
-public:
-    void mensaje(const QString&, const QString& texto, Icono) override { qWarning("%s", qPrintable(texto)); }
-    bool pregunta(const QString&, const QString&, Icono) override { return false; }
-    QStringList elegirArchivosAbrir(const DialogoArchivo&, bool) override { return {}; }
-    QString elegirArchivoGuardar(const DialogoArchivo&) override { return {}; }
-    QString elegirCarpeta(const QString&) override { return {}; }
-    bool abrirConEscritorio(const QString&) override { return true; }
-};
-
-double mediana(QVector<double> valores)
-{
-    std::sort(valores.begin(), valores.end());
-    return valores.at(valores.size() / 2);
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -56,7 +37,7 @@ int main(int argc, char** argv)
     }
 
     constexpr int kVueltas = 15;
-    PromptsMudos prompts;
+    PromptsBanco prompts;
     // From nothing to a shown main window, with the holder filter the last run left.
     auto medirInicio = [&](const QString& titular) {
         {

@@ -6,6 +6,7 @@
 //
 //   bench_reportes [--vueltas N]
 #include "generar/BaseSintetica.h"
+#include "generar/PromptsBanco.h"
 
 #include "browse/ConsultaReportes.h"
 #include "browse/UReportes.h"
@@ -24,22 +25,6 @@
 #include <functional>
 
 namespace {
-
-class PromptsMudos : public Prompts {
-public:
-    void mensaje(const QString&, const QString& texto, Icono) override { qWarning("%s", qPrintable(texto)); }
-    bool pregunta(const QString&, const QString&, Icono) override { return false; }
-    QStringList elegirArchivosAbrir(const DialogoArchivo&, bool) override { return {}; }
-    QString elegirArchivoGuardar(const DialogoArchivo&) override { return {}; }
-    QString elegirCarpeta(const QString&) override { return {}; }
-    bool abrirConEscritorio(const QString&) override { return true; }
-};
-
-double mediana(QVector<double> valores)
-{
-    std::sort(valores.begin(), valores.end());
-    return valores.at(valores.size() / 2);
-}
 
 double medir(const std::function<void()>& paso)
 {
@@ -125,7 +110,7 @@ int main(int argc, char** argv)
         completarReferencias(d);
         out << " (" << reloj.elapsed() / 1000.0 << " s)" << Qt::endl;
     }
-    PromptsMudos prompts;
+    PromptsBanco prompts;
 
     QVector<double> consulta, apertura;
     int filas = 0;

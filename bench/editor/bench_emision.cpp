@@ -5,6 +5,7 @@
 //
 //   bench_emision [--cartas N] [--chica]
 #include "generar/BaseSintetica.h"
+#include "generar/PromptsBanco.h"
 
 #include "data/Prompts.h"
 #include "data/datamodule.h"
@@ -20,16 +21,6 @@
 #include <algorithm>
 
 namespace {
-
-class PromptsBanco : public Prompts {
-public:
-    void mensaje(const QString&, const QString& texto, Icono) override { QTextStream(stderr) << texto << Qt::endl; }
-    bool pregunta(const QString&, const QString&, Icono) override { return true; }
-    QStringList elegirArchivosAbrir(const DialogoArchivo&, bool) override { return {}; }
-    QString elegirArchivoGuardar(const DialogoArchivo&) override { return {}; }
-    QString elegirCarpeta(const QString&) override { return {}; }
-    bool abrirConEscritorio(const QString&) override { return true; }
-};
 
 // A waybill with every box written, long names included.
 DatosCP cartaLlena(int i)
