@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QXmlStreamReader>
 
 #include <xlsxwriter.h>
@@ -521,32 +520,6 @@ void armarLibro(const QString& archivo, const TablaExportar& tabla, const QVecto
 // ---------------------------------------------------------------------------------------
 // The file on the disk
 
-QString azar()
-{
-    static const char letras[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString texto;
-    for (int i = 0; i < 6; ++i)
-        texto += QLatin1Char(letras[QRandomGenerator::global()->bounded(int(sizeof letras) - 1)]);
-    return texto;
-}
-
-// A new empty file beside the target under a name no other file had: the workbook is made
-// there and takes the target's name only when it is complete.
-QString reservar(const QString& ruta)
-{
-    for (int intento = 0; intento < 100; ++intento) {
-        QFile archivo(ruta + QLatin1Char('.') + azar());
-        errno = 0;
-        if (archivo.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            archivo.close();
-            return archivo.fileName();
-        }
-        if (errno != EEXIST)
-            throw TolvaError(Carpetas::motivoEscritura(errno, archivo.errorString()));
-    }
-    throw TolvaError(QStringLiteral("No se encontró un nombre libre para el archivo temporal"));
-}
-
 void ponerEnDisco(const QString& archivo)
 {
     QFile escrito(archivo);
@@ -555,48 +528,18 @@ void ponerEnDisco(const QString& archivo)
         throw TolvaError(Carpetas::motivoEscritura(errno, escrito.errorString()));
 }
 
-// A workbook written over an old one keeps the old one's permissions.
-void copiarPermisos(const QString& ruta, const QString& temporal)
-{
-    const QFileInfo anterior(ruta);
-    if (anterior.exists() && anterior.isFile() && !QFile::setPermissions(temporal, anterior.permissions()))
-        throw TolvaError(QStringLiteral("No se pudieron copiar los permisos del archivo anterior"));
-}
-
-void ocupar(const QString& temporal, const QString& ruta)
-{
-    errno = 0;
-    if (!Carpetas::reemplazarArchivo(temporal, ruta))
-        throw TolvaError(Carpetas::motivoEscritura(
-            errno, QStringLiteral("No se pudo reemplazar el archivo; si está abierto en otro programa, "
-                                  "ciérrelo y vuelva a intentarlo")));
-}
-
-// The reason of a failure, saying so when the temporary file stays.
-QString sinTemporal(const QString& temporal, QString razon)
-{
-    if (!QFile::remove(temporal) && QFileInfo::exists(temporal))
-        razon += QStringLiteral(" (y el archivo temporal %1 no se pudo borrar)").arg(QDir::toNativeSeparators(temporal));
-    return razon;
-}
-
 void escribirEn(const QString& ruta, const TablaExportar& tabla)
 {
     const QVector<double> anchos = medir(tabla);
     if (QFileInfo(ruta).isDir())
         throw TolvaError(Carpetas::motivoEscritura(EISDIR));
-    const QString temporal = reservar(ruta);
-    try {
-        armarLibro(temporal, tabla, anchos);
-        ponerEnDisco(temporal);
-        copiarPermisos(ruta, temporal);
-        ocupar(temporal, ruta);
-    } catch (const TolvaError& e) {
-        throw TolvaError(sinTemporal(temporal, e.texto()));
-    } catch (...) {
-        QFile::remove(temporal);
-        throw;
-    }
+    Carpetas::escribirCompleto(ruta,
+                               [&](const QString& nuevo) {
+                                   armarLibro(nuevo, tabla, anchos);
+                                   ponerEnDisco(nuevo);
+                               },
+                               QStringLiteral("No se pudo reemplazar el archivo; si está abierto en otro programa, "
+                                              "ciérrelo y vuelva a intentarlo"));
 }
 
 } // namespace

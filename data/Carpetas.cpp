@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -93,6 +95,68 @@ bool sincronizar(QFile& archivo)
 #else
     return ::fsync(archivo.handle()) == 0;
 #endif
+}
+
+namespace {
+
+QString sufijoAlAzar()
+{
+    static const char letras[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString texto;
+    for (int i = 0; i < 6; ++i)
+        texto += QLatin1Char(letras[QRandomGenerator::global()->bounded(int(sizeof letras) - 1)]);
+    return texto;
+}
+
+// A new empty file beside `ruta` under a name that no other file had.
+QString reservarJunto(const QString& ruta)
+{
+    for (int intento = 0; intento < 100; ++intento) {
+        QFile archivo(ruta + QLatin1Char('.') + sufijoAlAzar());
+        errno = 0;
+        if (archivo.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            archivo.close();
+            return archivo.fileName();
+        }
+        if (errno != EEXIST)
+            throw TolvaError(motivoEscritura(errno, archivo.errorString()));
+    }
+    throw TolvaError(QStringLiteral("no se encontró un nombre libre para el archivo temporal"));
+}
+
+// The reason of a failure, saying so when the new file stays.
+QString sinTemporal(const QString& temporal, QString razon)
+{
+    if (!QFile::remove(temporal) && QFileInfo::exists(temporal))
+        razon += QStringLiteral(" (y el archivo temporal %1 no se pudo borrar)").arg(QDir::toNativeSeparators(temporal));
+    return razon;
+}
+
+void colocar(const QString& temporal, const QString& ruta, const QString& siNoSeMueve)
+{
+    const QFileInfo anterior(ruta);
+    if (anterior.exists() && anterior.isFile() && !QFile::setPermissions(temporal, anterior.permissions()))
+        throw TolvaError(QStringLiteral("no se pudieron copiar los permisos del archivo anterior"));
+    errno = 0;
+    if (!reemplazarArchivo(temporal, ruta))
+        throw TolvaError(motivoEscritura(errno, siNoSeMueve));
+}
+
+} // namespace
+
+void escribirCompleto(const QString& ruta, const std::function<void(const QString& nuevo)>& escribir,
+                      const QString& siNoSeMueve)
+{
+    const QString temporal = reservarJunto(ruta);
+    try {
+        escribir(temporal);
+        colocar(temporal, ruta, siNoSeMueve);
+    } catch (const TolvaError& e) {
+        throw TolvaError(sinTemporal(temporal, e.texto()));
+    } catch (...) {
+        QFile::remove(temporal);
+        throw;
+    }
 }
 
 bool esSoloLectura(const QString& archivo)

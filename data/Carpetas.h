@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <functional>
+
 class QFile;
 
 namespace Carpetas {
@@ -29,6 +31,14 @@ QString motivoEscritura(int codigo, const QString& otro = {});
 // Puts a file's written bytes on the disk; false when it could not (a full disk may only
 // show here).
 bool sincronizar(QFile& archivo);
+// Writes a file all or nothing: `escribir` fills a new empty file made under a name of its
+// own beside `ruta`; only once it returns is that file moved over `ruta` in one step, an old
+// file's permissions kept. On any failure, `escribir`'s TolvaError included, the new file is
+// removed, an old file at `ruta` stays byte for byte, and TolvaError gives the reason alone
+// (the caller names the file). `siNoSeMueve` is the reason when the move fails for a cause
+// that the system does not name.
+void escribirCompleto(const QString& ruta, const std::function<void(const QString& nuevo)>& escribir,
+                      const QString& siNoSeMueve = {});
 // An external tool: first in the program folder, then on PATH; empty when not found.
 QString buscarHerramienta(const QString& nombre);
 
