@@ -109,8 +109,10 @@ Cambio cambiarEstado(Td& d, Prompts& prompts, qint64 blancoID, int entrada, cons
 QVector<Ubicacion> ubicaciones(Td& d, const QString& numero)
 {
     d.AbrirConsulta(d.qmyAUX,
-                    QStringLiteral("SELECT CPxArchivoID, ArchivoCPID, ArchivoCPNombre, ArchivoCPFecha FROM CPxArchivo"
+                    QStringLiteral("SELECT CPxArchivoID, ArchivoCPID, ArchivoCPNombre, ArchivoCPFecha, ArchivoCPTitularID,"
+                                   " TitularNombre, CPxArchivoProcesada, CPxArchivoEstado FROM CPxArchivo"
                                    " JOIN ArchivosCP ON ArchivoCPID = CPxArchivoArchivoCPID"
+                                   " LEFT JOIN Titulares ON TitularID = ArchivoCPTitularID"
                                    " WHERE CPxArchivoCP = ? ORDER BY CPxArchivoID"),
                     {numero});
     QVector<Ubicacion> lista;
@@ -119,7 +121,9 @@ QVector<Ubicacion> ubicaciones(Td& d, const QString& numero)
         if (!fecha.isValid())
             fecha = QDate::fromString(d.qmyAUX.valor(fila, 3).toString().left(10), Qt::ISODate);
         lista.append({d.qmyAUX.valor(fila, 0).toLongLong(), d.qmyAUX.valor(fila, 1).toLongLong(),
-                      d.qmyAUX.valor(fila, 2).toString(), fecha.toString(QStringLiteral("dd/MM/yyyy"))});
+                      d.qmyAUX.valor(fila, 2).toString(), fecha.toString(QStringLiteral("dd/MM/yyyy")),
+                      d.qmyAUX.valor(fila, 4).toLongLong(), d.qmyAUX.valor(fila, 5).toString(),
+                      d.qmyAUX.valor(fila, 6).toBool(), d.qmyAUX.valor(fila, 7).toInt()});
     }
     return lista;
 }

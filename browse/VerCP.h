@@ -56,6 +56,12 @@ struct Ubicacion {
     qint64 archivoID = -1;
     QString archivo;     // the batch's file name
     QString fecha;       // its import date, dd/MM/yyyy
+    qint64 titularID = -1;
+    QString titular;     // the batch's holder; empty when gone
+    bool procesada = false;
+    int estado = -1;
+    // Not emitted and without a status: a waybill can be emitted on it.
+    bool disponible() const { return !procesada && estado == -1; }
 };
 // Every blank imported with that number, in the order of import.
 QVector<Ubicacion> ubicaciones(Td& d, const QString& numero);

@@ -4,6 +4,7 @@
 #include "data/Estado.h"
 #include "data/TolvaError.h"
 #include "data/datamodule.h"
+#include "browse/VerCP.h"
 #include "editor/BusquedasCP.h"
 #include "editor/DDJJFumigantes.h"
 #include "editor/EmisionCP.h"
@@ -15,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+
+#include <algorithm>
 
 namespace {
 
@@ -41,30 +44,25 @@ QByteArray leerDatos(const QString& ruta)
 // refused, naming the batches: which paper blank is meant cannot be told.
 std::pair<Destino, bool> blancoConNumero(Td& d, const QString& numero)
 {
-    d.AbrirConsulta(d.qmyAUX,
-                    QStringLiteral("SELECT CPxArchivoID, ArchivoCPTitularID, ArchivoCPNombre, TitularNombre, "
-                                   "CPxArchivoProcesada, CPxArchivoEstado FROM CPxArchivo "
-                                   "JOIN ArchivosCP ON ArchivoCPID = CPxArchivoArchivoCPID "
-                                   "LEFT JOIN Titulares ON TitularID = ArchivoCPTitularID WHERE CPxArchivoCP = ? "
-                                   "ORDER BY CPxArchivoProcesada, CPxArchivoEstado <> -1, CPxArchivoID"),
-                    {numero});
-    const Consulta& q = d.qmyAUX;
-    if (q.filas() == 0)
+    const QVector<VerCP::Ubicacion> lista = VerCP::ubicaciones(d, numero);
+    if (lista.isEmpty())
         throw TolvaError(QStringLiteral("No hay ninguna Carta de Porte importada con el número %1.").arg(numero));
-    const auto disponible = [&q](int fila) {
-        return !q.valor(fila, QStringLiteral("CPxArchivoProcesada")).toBool()
-               && q.valor(fila, QStringLiteral("CPxArchivoEstado")).toInt() == -1;
-    };
     QStringList lotes;
-    for (int fila = 0; fila < q.filas() && disponible(fila); ++fila)
-        lotes << QStringLiteral("%1 de %2").arg(q.valor(fila, QStringLiteral("ArchivoCPNombre")).toString(),
-                                               q.valor(fila, QStringLiteral("TitularNombre")).toString());
+    for (const VerCP::Ubicacion& u : lista)
+        if (u.disponible())
+            lotes << QStringLiteral("%1 de %2").arg(u.archivo, u.titular);
     if (lotes.size() > 1)
         throw TolvaError(QStringLiteral("La Carta de Porte %1 está disponible en más de un archivo importado (%2); no se "
                                         "puede saber cuál usar.")
                              .arg(numero, lotes.join(QStringLiteral("; "))));
-    return {{q.valor(0, QStringLiteral("CPxArchivoID")).toLongLong(), q.valor(0, QStringLiteral("ArchivoCPTitularID")).toLongLong(), -1},
-            disponible(0)};
+    // The available blank; else one not emitted (it has a status); else the first.
+    const auto elegida = [&lista](auto condicion) { return std::find_if(lista.cbegin(), lista.cend(), condicion); };
+    auto u = elegida([](const VerCP::Ubicacion& x) { return x.disponible(); });
+    if (u == lista.cend())
+        u = elegida([](const VerCP::Ubicacion& x) { return !x.procesada; });
+    if (u == lista.cend())
+        u = lista.cbegin();
+    return {{u->blancoID, u->titularID, -1}, u->disponible()};
 }
 
 // The available blank with that number and its batch's holder.
