@@ -8,6 +8,7 @@
 #include "data/datamodule.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <cstdio>
@@ -15,6 +16,18 @@
 bool ContextoCli::conectar()
 {
     return Arranque::conectar(d, prompts, carpetaDatos) != Arranque::Resultado::SinConexion;
+}
+
+bool ContextoCli::puedeEscribir(const QStringList& archivos, bool reemplazar)
+{
+    if (reemplazar)
+        return true;
+    for (const QString& archivo : archivos)
+        if (QFileInfo::exists(archivo)) {
+            err << QStringLiteral("El archivo %1 ya existe; use --si para reemplazarlo.\n").arg(archivo);
+            return false;
+        }
+    return true;
 }
 
 namespace Cli {

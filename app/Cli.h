@@ -21,6 +21,9 @@ struct ContextoCli {
     // Connects to the database of the data folder; prints the connection message and
     // answers false when it cannot.
     bool conectar();
+    // Whether the order may write these files: none exists yet, or its --si says to replace
+    // them; otherwise says so on stderr.
+    bool puedeEscribir(const QStringList& archivos, bool reemplazar);
 };
 
 struct OrdenCli {

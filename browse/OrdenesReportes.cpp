@@ -70,10 +70,8 @@ int exportar(ContextoCli& c, const QCommandLineParser& p, const ModeloGrilla& mo
 {
     const QString ruta = QFileInfo(p.value(QStringLiteral("xlsx"))).absoluteFilePath();
     const bool reemplazar = p.isSet(QStringLiteral("si"));
-    if (QFileInfo::exists(ruta) && !reemplazar) {
-        c.err << QStringLiteral("El archivo %1 ya existe; use --si para reemplazarlo.\n").arg(ruta);
+    if (!c.puedeEscribir({ruta}, reemplazar))
         return 1;
-    }
     QVector<int> columnas(modelo.columnCount());
     std::iota(columnas.begin(), columnas.end(), 0);
     QVector<int> filas(modelo.rowCount());

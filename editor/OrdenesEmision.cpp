@@ -75,19 +75,6 @@ Destino blancoDisponible(Td& d, const QString& numero)
     return destino;
 }
 
-// Whether the files may be written: none exists, or --si says to replace them.
-bool puedeEscribir(ContextoCli& c, const QCommandLineParser& p, const QStringList& archivos)
-{
-    if (p.isSet(QStringLiteral("si")))
-        return true;
-    for (const QString& archivo : archivos)
-        if (QFileInfo::exists(archivo)) {
-            c.err << QStringLiteral("El archivo %1 ya existe; use --si para reemplazarlo.\n").arg(archivo);
-            return false;
-        }
-    return true;
-}
-
 // The blank of a stored waybill and its batch's holder.
 Destino cartaGuardada(Td& d, const QString& texto)
 {
@@ -152,7 +139,7 @@ int emitir(ContextoCli& c, const QCommandLineParser& p)
     pedido.ruta = QFileInfo(salida).absoluteFilePath();
     pedido.opciones.optimizar = p.isSet(QStringLiteral("optimizar"));
     pedido.opciones.dpiImpresion = Estado::leer(c.d).dpi == 1 ? 600 : 300;
-    if (!puedeEscribir(c, p, EmisionCP::archivos(pedido.ruta, pedido.modo)))
+    if (!c.puedeEscribir(EmisionCP::archivos(pedido.ruta, pedido.modo), p.isSet(QStringLiteral("si"))))
         return 1;
     const std::optional<EmisionCP::Resultado> resultado = EmisionCP::emitir(c.d, c.prompts, pedido);
     if (!resultado)
@@ -177,7 +164,7 @@ int ddjj(ContextoCli& c, const QCommandLineParser& p)
     const Destino destino = blancoConNumero(c.d, numero).first;
     const DatosCP datos = datosEnBlanco(c.d, archivoDatos, destino);
     const QString ruta = QFileInfo(salida).absoluteFilePath();
-    if (!puedeEscribir(c, p, {ruta}))
+    if (!c.puedeEscribir({ruta}, p.isSet(QStringLiteral("si"))))
         return 1;
     const DDJJ::Variante variante = DDJJ::elegirVariante(datos, p.isSet(QStringLiteral("cordoba")));
     DDJJ::escribir(ruta, DDJJ::datosPagina(DDJJ::PrepararDDJJ(c.d, datos, destino.titularID, variante)),
