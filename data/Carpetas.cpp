@@ -108,15 +108,17 @@ QString sufijoAlAzar()
     return texto;
 }
 
-// A new empty file beside `ruta` under a name that no other file had.
-QString reservarJunto(const QString& ruta)
+} // namespace
+
+ArchivoJunto::ArchivoJunto(const QString& ruta) : ruta_(ruta)
 {
     for (int intento = 0; intento < 100; ++intento) {
         QFile archivo(ruta + QLatin1Char('.') + sufijoAlAzar());
         errno = 0;
         if (archivo.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             archivo.close();
-            return archivo.fileName();
+            temporal_ = archivo.fileName();
+            return;
         }
         if (errno != EEXIST)
             throw TolvaError(motivoEscritura(errno, archivo.errorString()));
@@ -124,38 +126,40 @@ QString reservarJunto(const QString& ruta)
     throw TolvaError(QStringLiteral("no se encontró un nombre libre para el archivo temporal"));
 }
 
-// The reason of a failure, saying so when the new file stays.
-QString sinTemporal(const QString& temporal, QString razon)
+ArchivoJunto::~ArchivoJunto()
 {
-    if (!QFile::remove(temporal) && QFileInfo::exists(temporal))
-        razon += QStringLiteral(" (y el archivo temporal %1 no se pudo borrar)").arg(QDir::toNativeSeparators(temporal));
-    return razon;
+    if (quitar_)
+        QFile::remove(temporal_);
 }
 
-void colocar(const QString& temporal, const QString& ruta, const QString& siNoSeMueve)
+void ArchivoJunto::colocar(const QString& siNoSeMueve)
 {
-    const QFileInfo anterior(ruta);
-    if (anterior.exists() && anterior.isFile() && !QFile::setPermissions(temporal, anterior.permissions()))
+    const QFileInfo anterior(ruta_);
+    if (anterior.exists() && anterior.isFile() && !QFile::setPermissions(temporal_, anterior.permissions()))
         throw TolvaError(QStringLiteral("no se pudieron copiar los permisos del archivo anterior"));
     errno = 0;
-    if (!reemplazarArchivo(temporal, ruta))
+    if (!reemplazarArchivo(temporal_, ruta_))
         throw TolvaError(motivoEscritura(errno, siNoSeMueve));
+    quitar_ = false;
 }
 
-} // namespace
+QString ArchivoJunto::quitar(QString razon)
+{
+    quitar_ = false;
+    if (!QFile::remove(temporal_) && QFileInfo::exists(temporal_))
+        razon += QStringLiteral(" (y el archivo temporal %1 no se pudo borrar)").arg(QDir::toNativeSeparators(temporal_));
+    return razon;
+}
 
 void escribirCompleto(const QString& ruta, const std::function<void(const QString& nuevo)>& escribir,
                       const QString& siNoSeMueve)
 {
-    const QString temporal = reservarJunto(ruta);
+    ArchivoJunto nuevo(ruta);
     try {
-        escribir(temporal);
-        colocar(temporal, ruta, siNoSeMueve);
+        escribir(nuevo.temporal());
+        nuevo.colocar(siNoSeMueve);
     } catch (const TolvaError& e) {
-        throw TolvaError(sinTemporal(temporal, e.texto()));
-    } catch (...) {
-        QFile::remove(temporal);
-        throw;
+        throw TolvaError(nuevo.quitar(e.texto()));
     }
 }
 

@@ -31,6 +31,32 @@ QString motivoEscritura(int codigo, const QString& otro = {});
 // Puts a file's written bytes on the disk; false when it could not (a full disk may only
 // show here).
 bool sincronizar(QFile& archivo);
+// A new empty file beside `ruta`, under a name that no other file had, that takes `ruta`'s
+// place only through colocar(); otherwise it is removed when the object goes.
+class ArchivoJunto {
+public:
+    // Throws TolvaError with the reason alone when the folder cannot be written.
+    explicit ArchivoJunto(const QString& ruta);
+    ~ArchivoJunto();
+    ArchivoJunto(const ArchivoJunto&) = delete;
+    ArchivoJunto& operator=(const ArchivoJunto&) = delete;
+
+    const QString& ruta() const { return ruta_; }
+    const QString& temporal() const { return temporal_; }
+    // Moves the written file over `ruta` in one step, an old file's permissions kept.
+    // Throws TolvaError with the reason alone; `siNoSeMueve` when the system names none.
+    void colocar(const QString& siNoSeMueve = {});
+    // Leaves the written file under its own name.
+    void conservar() { quitar_ = false; }
+    // Removes the file now; the reason, saying so when it stays.
+    QString quitar(QString razon);
+
+private:
+    QString ruta_;
+    QString temporal_;
+    bool quitar_ = true;
+};
+
 // Writes a file all or nothing: `escribir` fills a new empty file made under a name of its
 // own beside `ruta`; only once it returns is that file moved over `ruta` in one step, an old
 // file's permissions kept. On any failure, `escribir`'s TolvaError included, the new file is

@@ -12,10 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
-#include <cerrno>
-#include <cstring>
 #include <memory>
 
 namespace EmisionCP {
@@ -42,40 +39,19 @@ std::optional<QImage> imagenPng(const QVariant& valor)
     return imagen;
 }
 
-// A file drawn under a name of its own beside its final name, removed unless it was moved.
-class ArchivoEnCurso {
-public:
-    explicit ArchivoEnCurso(const QString& final) : final_(final)
-    {
-        const QString carpeta = QFileInfo(final).absolutePath();
-        if (!QFileInfo(carpeta).isDir())
-            throw TolvaError(QStringLiteral("No se pudo escribir el archivo %1: la carpeta %2 no existe.")
-                                 .arg(final, QDir::toNativeSeparators(carpeta)));
-        temporal_ = std::make_unique<QTemporaryFile>(QDir(carpeta).filePath(QStringLiteral(".tolva-XXXXXX.pdf")));
-        if (!temporal_->open())
-            throw TolvaError(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(final, temporal_->errorString()));
-        temporal_->close();
+// The new file beside a final name; a folder that is not there is said as such.
+std::unique_ptr<Carpetas::ArchivoJunto> reservar(const QString& final)
+{
+    const QString carpeta = QFileInfo(final).absolutePath();
+    if (!QFileInfo(carpeta).isDir())
+        throw TolvaError(QStringLiteral("No se pudo escribir el archivo %1: la carpeta %2 no existe.")
+                             .arg(final, QDir::toNativeSeparators(carpeta)));
+    try {
+        return std::make_unique<Carpetas::ArchivoJunto>(final);
+    } catch (const TolvaError& e) {
+        throw TolvaError(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(final, e.texto()));
     }
-    QString temporal() const { return temporal_->fileName(); }
-    const QString& final() const { return final_; }
-
-    // Moves the written file over its final name; false (errno tells why) when it could not.
-    bool colocar()
-    {
-        // A private temporary file is readable by its owner only; the waybill is an ordinary file.
-        temporal_->setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-        if (!Carpetas::reemplazarArchivo(temporal(), final_))
-            return false;
-        temporal_->setAutoRemove(false);
-        return true;
-    }
-    // Leaves the written file under its temporary name.
-    void conservar() { temporal_->setAutoRemove(false); }
-
-private:
-    QString final_;
-    std::unique_ptr<QTemporaryFile> temporal_;
-};
+}
 
 // Writes the row and marks the blank in one transaction; false when refused (shown).
 std::optional<qint64> guardar(Td& d, Prompts& prompts, const Pedido& pedido, const BlancoCP& blanco)
@@ -174,9 +150,9 @@ std::optional<Resultado> emitir(Td& d, Prompts& prompts, const Pedido& pedido)
     // Drawn first, under names of their own: nothing final exists before the row does.
     const QStringList finales = archivos(pedido.ruta, pedido.modo);
     const QStringList nombres = plantillas(dibujo->diseno, pedido.modo);
-    std::vector<std::unique_ptr<ArchivoEnCurso>> enCurso;
+    std::vector<std::unique_ptr<Carpetas::ArchivoJunto>> enCurso;
     for (int i = 0; i < finales.size(); ++i) {
-        enCurso.push_back(std::make_unique<ArchivoEnCurso>(finales.at(i)));
+        enCurso.push_back(reservar(finales.at(i)));
         escribirPdf(enCurso.back()->temporal(), Formulario::cartaDePorte().plantilla(nombres.at(i)), {dibujo->pagina},
                     InfoDocumento{}, pedido.opciones);
     }
@@ -189,18 +165,19 @@ std::optional<Resultado> emitir(Td& d, Prompts& prompts, const Pedido& pedido)
     // under the name it was written with, and the user is told where.
     Resultado resultado{*cpid, {}};
     for (std::size_t i = 0; i < enCurso.size(); ++i) {
-        if (!enCurso[i]->colocar()) {
-            const QString motivo = QString::fromLocal8Bit(std::strerror(errno));
+        try {
+            enCurso[i]->colocar();
+        } catch (const TolvaError& e) {
             QStringList quedan;
             for (std::size_t j = i; j < enCurso.size(); ++j) {
                 enCurso[j]->conservar();
-                quedan << QStringLiteral("%1 (en lugar de %2)").arg(enCurso[j]->temporal(), enCurso[j]->final());
+                quedan << QStringLiteral("%1 (en lugar de %2)").arg(enCurso[j]->temporal(), enCurso[j]->ruta());
             }
             throw TolvaError(QStringLiteral("La Carta de Porte quedó guardada, pero no se pudo reemplazar el archivo %1: "
                                             "%2. El PDF completo quedó en: %3.")
-                                 .arg(enCurso[i]->final(), motivo, quedan.join(QStringLiteral(", "))));
+                                 .arg(enCurso[i]->ruta(), e.texto(), quedan.join(QStringLiteral(", "))));
         }
-        resultado.archivos << enCurso[i]->final();
+        resultado.archivos << enCurso[i]->ruta();
     }
     return resultado;
 }

@@ -286,7 +286,10 @@ private slots:
             QCOMPARE(cartas(), 1);
             QCOMPARE(QDir(salida->path()).entryList({QStringLiteral("carta%1-*").arg(ronda)}).size(), 1);
         }
-        QCOMPARE(QDir(salida->path()).entryList({QStringLiteral(".tolva-*")}, QDir::Files | QDir::Hidden), QStringList());
+        // Nothing but the data and one waybill a round: no file drawn under its own name is left.
+        const QStringList quedan = entradas(salida->path());
+        QCOMPARE(quedan.size(), 4);
+        QCOMPARE(quedan.filter(QRegularExpression(QStringLiteral("^(carta\\d-\\d\\.pdf|datos\\.json)$"))), quedan);
     }
 
     void ordenEmitirRechazos_data()
