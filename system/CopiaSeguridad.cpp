@@ -16,7 +16,6 @@
 #include <QLocale>
 #include <QSqlDatabase>
 #include <QStorageInfo>
-#include <QTemporaryFile>
 #include <QUuid>
 
 #include <zip.h>
@@ -191,11 +190,13 @@ void CopiaSeguridad::copiarArchivo(const QString& origen, const QString& destino
     QFile entrada(origen);
     if (!entrada.open(QIODevice::ReadOnly))
         throw TolvaError(QStringLiteral("No se pudo leer el archivo %1: %2").arg(origen, entrada.errorString()));
-    QTemporaryFile reserva(destino + QStringLiteral(".XXXXXX"));
-    if (!reserva.open())
-        throw TolvaError(errorGuardar(destino, reserva.errorString()));
-    reserva.close();
-    QFile salida(reserva.fileName());
+    std::optional<Carpetas::ArchivoJunto> reserva;
+    try {
+        reserva.emplace(destino);
+    } catch (const TolvaError& e) {
+        throw TolvaError(errorGuardar(destino, e.texto()));
+    }
+    QFile salida(reserva->temporal());
     if (!salida.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw TolvaError(errorGuardar(destino, salida.errorString()));
     QByteArray bloque;
@@ -215,9 +216,11 @@ void CopiaSeguridad::copiarArchivo(const QString& origen, const QString& destino
         throw TolvaError(errorGuardar(destino, salida.errorString()));
     if (leerEntradaBase(salida.fileName()) != esperada)
         throw TolvaError(errorGuardar(destino, QStringLiteral("el archivo escrito no se pudo leer completo")));
-    if (!Carpetas::reemplazarArchivo(salida.fileName(), destino))
-        throw TolvaError(errorGuardar(destino, Carpetas::motivoEscritura(errno)));
-    reserva.setAutoRemove(false);
+    try {
+        reserva->colocar();
+    } catch (const TolvaError& e) {
+        throw TolvaError(errorGuardar(destino, e.texto()));
+    }
 }
 
 namespace {

@@ -49,7 +49,8 @@ public:
     static void comprimirBase(const QString& base, const QString& zip);
     // Copies a backup archive over the file destino: written beside it, read back and
     // compared with the archive, then moved over the old file in one step. Throws TolvaError
-    // with the reason on failure; the old file stays as it was and nothing is left beside it.
+    // with the reason on failure; the old file stays as it was and nothing is left beside it. A
+    // replaced backup keeps the old file's permissions.
     static void copiarArchivo(const QString& zip, const QString& destino);
     // Extracts the database entry of a backup into destino and checks it. Returns false
     // (destino removed) when the archive is not a Tolva backup, an entry longer than its
