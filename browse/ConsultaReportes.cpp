@@ -71,27 +71,42 @@ const char* const kOcultas[][2] = {
 };
 
 // Every lookup is a left join, so that a waybill with a missing reference is still listed.
-const char* const kUniones =
-    " FROM CP"
-    " LEFT JOIN Titulares ON CP.CPTitularID = Titulares.TitularID"
-    " LEFT JOIN Intermediarios ON CP.CPIntermediarioID = Intermediarios.IntermediarioID"
-    " LEFT JOIN RemitentesComerciales ON CP.CPRemitenteID = RemitentesComerciales.RemitenteID"
-    " LEFT JOIN Granos ON CP.CPGranoID = Granos.GranoID"
-    " LEFT JOIN Tipos ON CP.CPTipoID = Tipos.TipoID"
-    " LEFT JOIN Procedencias ON CP.CPProcedenciaID = Procedencias.ProcedenciaID"
-    " LEFT JOIN LugaresDestino ON CP.CPLugarDestinoID = LugaresDestino.LugarDestinoID"
-    " LEFT JOIN Corredores ON CP.CPCorredorID = Corredores.CorredorID"
-    " LEFT JOIN Representantes ON CP.CPRepresentanteID = Representantes.RepresentanteID"
-    " LEFT JOIN Destinatarios ON CP.CPDestinatarioID = Destinatarios.DestinatarioID"
-    " LEFT JOIN Destinos ON CP.CPDestinoID = Destinos.DestinoID"
-    " LEFT JOIN Transportistas ON CP.CPTransportistaID = Transportistas.TransportistaID"
-    " LEFT JOIN Choferes ON CP.CPChoferID = Choferes.ChoferID"
-    " LEFT JOIN Localidades ON Procedencias.ProcedenciaLocalidadID = Localidades.LocalidadID"
-    " LEFT JOIN Provincias ON Localidades.LocalidadProvinciaID = Provincias.ProvinciaID"
-    " LEFT JOIN Localidades AS Localidades_1 ON LugaresDestino.LugarDestinoLocalidadID = Localidades_1.LocalidadID"
-    " LEFT JOIN Provincias AS Provincias_1 ON Localidades_1.LocalidadProvinciaID = Provincias_1.ProvinciaID"
-    " LEFT JOIN Pagadores ON CP.CPPagadorFleteID = Pagadores.PagadorID"
-    " LEFT JOIN CPxArchivo ON CP.CPArchivoID = CPxArchivo.CPxArchivoID";
+// Each joins on the key of its table and so finds at most one row: with CP.CPID among the
+// columns every row of the list is distinct without asking the engine to sort them all.
+const UnionReporte kUniones[] = {
+    {"Titulares", nullptr, "CP.CPTitularID", "TitularID"},
+    {"Intermediarios", nullptr, "CP.CPIntermediarioID", "IntermediarioID"},
+    {"RemitentesComerciales", nullptr, "CP.CPRemitenteID", "RemitenteID"},
+    {"Granos", nullptr, "CP.CPGranoID", "GranoID"},
+    {"Tipos", nullptr, "CP.CPTipoID", "TipoID"},
+    {"Procedencias", nullptr, "CP.CPProcedenciaID", "ProcedenciaID"},
+    {"LugaresDestino", nullptr, "CP.CPLugarDestinoID", "LugarDestinoID"},
+    {"Corredores", nullptr, "CP.CPCorredorID", "CorredorID"},
+    {"Representantes", nullptr, "CP.CPRepresentanteID", "RepresentanteID"},
+    {"Destinatarios", nullptr, "CP.CPDestinatarioID", "DestinatarioID"},
+    {"Destinos", nullptr, "CP.CPDestinoID", "DestinoID"},
+    {"Transportistas", nullptr, "CP.CPTransportistaID", "TransportistaID"},
+    {"Choferes", nullptr, "CP.CPChoferID", "ChoferID"},
+    {"Localidades", nullptr, "Procedencias.ProcedenciaLocalidadID", "LocalidadID"},
+    {"Provincias", nullptr, "Localidades.LocalidadProvinciaID", "ProvinciaID"},
+    {"Localidades", "Localidades_1", "LugaresDestino.LugarDestinoLocalidadID", "LocalidadID"},
+    {"Provincias", "Provincias_1", "Localidades_1.LocalidadProvinciaID", "ProvinciaID"},
+    {"Pagadores", nullptr, "CP.CPPagadorFleteID", "PagadorID"},
+    {"CPxArchivo", nullptr, "CP.CPArchivoID", "CPxArchivoID"},
+};
+
+QString desde()
+{
+    QString texto = QStringLiteral(" FROM CP");
+    for (const UnionReporte& u : kUniones) {
+        const QString tabla = QString::fromLatin1(u.tabla);
+        const QString nombre = u.alias ? QString::fromLatin1(u.alias) : tabla;
+        texto += QStringLiteral(" LEFT JOIN ") + tabla + (u.alias ? QStringLiteral(" AS ") + nombre : QString())
+                 + QStringLiteral(" ON ") + QString::fromLatin1(u.referencia) + QStringLiteral(" = ") + nombre
+                 + QLatin1Char('.') + QString::fromLatin1(u.clave);
+    }
+    return texto;
+}
 
 // The harvest list leaves out waybills without a harvest: an empty entry would match none.
 const DescripcionLista kListas[kCantidadListas] = {
@@ -127,7 +142,7 @@ QString seleccion()
         partes << QString::fromUtf8(c.origen) + QStringLiteral(" AS ") + nombreSalida(c.campo);
     for (const auto& oculta : kOcultas)
         partes << QString::fromUtf8(oculta[1]) + QStringLiteral(" AS ") + nombreSalida(oculta[0]);
-    return QStringLiteral("SELECT DISTINCT ") + partes.join(QStringLiteral(", "));
+    return QStringLiteral("SELECT ") + partes.join(QStringLiteral(", "));
 }
 
 QVariant valorExportado(const QVariant& valor, F formato)
@@ -209,7 +224,7 @@ Sentencia sentencia(const Pedido& pedido)
     // The key breaks ties between waybills loaded on the same day, so the list is the same every time.
     const QString orden = pedido.seleccion ? QStringLiteral(" ORDER BY CP.CPID DESC")
                                            : QStringLiteral(" ORDER BY CP.CPFechaCarga, CP.CPID");
-    s.sql = seleccion() + QString::fromLatin1(kUniones) + QStringLiteral(" WHERE ")
+    s.sql = seleccion() + desde() + QStringLiteral(" WHERE ")
             + condiciones.join(QStringLiteral(" AND ")) + orden;
     return s;
 }
@@ -218,6 +233,11 @@ void abrir(Td& d, const Pedido& pedido)
 {
     const Sentencia s = sentencia(pedido);
     d.AbrirConsulta(d.qmyReportes, s.sql, s.valores);
+}
+
+QVector<UnionReporte> uniones()
+{
+    return {std::begin(kUniones), std::end(kUniones)};
 }
 
 const QVector<ColumnaGrilla>& columnas()

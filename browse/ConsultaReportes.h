@@ -55,6 +55,16 @@ Sentencia sentencia(const Pedido& pedido);
 // Runs the report query into the data module's qmyReportes.
 void abrir(Td& d, const Pedido& pedido);
 
+// A lookup of the list: LEFT JOIN tabla [AS alias] ON referencia = alias.clave.
+struct UnionReporte {
+    const char* tabla;
+    const char* alias;        // none: the table's own name
+    const char* referencia;
+    const char* clave;
+};
+// The lookups, in the order the query joins them.
+QVector<UnionReporte> uniones();
+
 // The 37 columns of the grid, in order: field, title, width and kind.
 const QVector<ColumnaGrilla>& columnas();
 // The fields the query returns besides them: CPID, CPArchivoID, CPxArchivoEstado, CPxArchivoNombre1.

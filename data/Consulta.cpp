@@ -2,8 +2,6 @@
 
 #include "data/TolvaError.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 Consulta::Consulta(const QString& nombre, QObject* parent)
     : QObject(parent), nombre_(nombre)
@@ -57,28 +55,36 @@ void Consulta::cerrar()
     emit cambiada();
 }
 
-void Consulta::cargar(QSqlQuery& consulta)
+void Consulta::empezarCarga(const QStringList& campos)
 {
     emit antesDeCambiar();
-    const QSqlRecord registro = consulta.record();
-    almacenados_ = registro.count();
-    campos_.clear();
-    indices_.clear();
-    for (int i = 0; i < almacenados_; ++i)
-        campos_ << registro.fieldName(i);
+    abierta_ = false;
+    almacenados_ = int(campos.size());
+    campos_ = campos;
     campos_ << calculados_;
+    indices_.clear();
     for (int i = 0; i < campos_.size(); ++i)
         indices_.insert(campos_.at(i).toLower(), i);
-
     filas_.clear();
-    while (consulta.next()) {
-        Fila fila(campos_.size());
-        for (int i = 0; i < almacenados_; ++i)
-            fila[i] = consulta.value(i);
-        if (calculo_)
-            calculo_(*this, fila);
-        filas_.push_back(std::move(fila));
-    }
+}
+
+void Consulta::agregarFila(Fila&& valores)
+{
+    valores.resize(campos_.size());
+    if (calculo_)
+        calculo_(*this, valores);
+    filas_.push_back(std::move(valores));
+}
+
+void Consulta::terminarCarga()
+{
     abierta_ = true;
+    emit cambiada();
+}
+
+void Consulta::descartarCarga()
+{
+    filas_.clear();
+    abierta_ = false;
     emit cambiada();
 }

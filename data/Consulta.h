@@ -6,8 +6,6 @@
 #include <QVector>
 #include <functional>
 
-class QSqlQuery;
-
 // A named dataset of the data module: SQL text with its bound values and the rows
 // it returned, all read at once so that grids can sort them on the client side.
 // Calculated columns are appended after the stored ones and filled row by row.
@@ -39,9 +37,14 @@ public:
 
     void setCalculados(const QStringList& nombres, Calculo calculo);
 
-    // Used by the data module.
+    // Used by the data module: a load is the column names, then the stored values of every
+    // row, then its end; the dataset tells its grids before and after.
     void preparar(const QString& sql, const QVariantList& valores);
-    void cargar(QSqlQuery& consulta);
+    void empezarCarga(const QStringList& campos);
+    void agregarFila(Fila&& valores);
+    void terminarCarga();
+    // Ends a load that failed: the dataset is closed and empty.
+    void descartarCarga();
     void cerrar();
 
 signals:

@@ -138,6 +138,9 @@ const char* const kColumnasResumen[] = {"CPxArchivoArchivoCPID", "CPxArchivoProc
 // The import asks whether a file's first CEE was imported before: without this index
 // that question reads every blank with its pictures.
 const char* const kIndiceCEE = "CREATE INDEX IF NOT EXISTS CPxArchivoPorCEE ON CPxArchivo (CPxArchivoCEE)";
+// The report list is ordered by loading date (ties by key, which the index holds too): read
+// in the index's order, the engine does not sort every waybill first.
+const char* const kIndiceFechaCarga = "CREATE INDEX IF NOT EXISTS CPPorFechaCarga ON CP (CPFechaCarga)";
 
 void ejecutar(QSqlDatabase& base, const QString& sql, const QVariantList& valores = {})
 {
@@ -326,6 +329,7 @@ void actualizar(QSqlDatabase& base, const Motor& motor)
             ejecutar(base, QString::fromLatin1(kIndiceResumen));
         if (presentes.contains(QStringLiteral("CPxArchivoCEE"), Qt::CaseInsensitive))
             ejecutar(base, QString::fromLatin1(kIndiceCEE));
+        ejecutar(base, QString::fromLatin1(kIndiceFechaCarga));
         // The settings are the first row of Estado; a table without key is addressed whole,
         // so any further row (never read) goes.
         if (!columnas(base, QStringLiteral("Estado")).isEmpty()

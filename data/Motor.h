@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -49,6 +53,17 @@ public:
     // The same, read-only and without the first read: for looking into a file that may
     // not be a database (tablas() tells).
     virtual QSqlDatabase abrirSoloLectura(const QString& conexion, const QString& archivo) const = 0;
+
+    // Runs a query that reads: hands over its column names, then every row's values as
+    // QSqlQuery gives them (a text as QString, a whole number as qlonglong, a real as double,
+    // bytes as QByteArray, none as a null QString). False, with the engine's error, when the
+    // statement fails. This one reads through QSqlQuery; an engine may read faster.
+    struct LectorFilas {
+        std::function<void(const QStringList& campos)> campos;
+        std::function<void(QVector<QVariant>&& valores)> fila;
+    };
+    virtual bool leerFilas(QSqlDatabase& base, const QString& sql, const QVariantList& valores,
+                           const LectorFilas& lector, QSqlError& error) const;
 
     // "Nombre TIPO …" of a column.
     virtual QString definicion(const ColumnaEsquema& columna) const = 0;

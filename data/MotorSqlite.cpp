@@ -12,6 +12,11 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
@@ -86,6 +91,100 @@ void registrarComparacion(QSqlDatabase& base)
                              .arg(QString::fromUtf8(sqlite3_errstr(resultado))));
 }
 
+// Binds a value the way Qt's SQLite driver does; false for a kind this reader leaves to it.
+bool enlazar(sqlite3_stmt* sentencia, int posicion, const QVariant& valor, int& resultado)
+{
+    if (valor.isNull()) {
+        resultado = sqlite3_bind_null(sentencia, posicion);
+        return true;
+    }
+    switch (valor.typeId()) {
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = valor.toByteArray();
+        resultado = sqlite3_bind_blob(sentencia, posicion, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        return true;
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        resultado = sqlite3_bind_int(sentencia, posicion, valor.toInt());
+        return true;
+    case QMetaType::Double:
+        resultado = sqlite3_bind_double(sentencia, posicion, valor.toDouble());
+        return true;
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        resultado = sqlite3_bind_int64(sentencia, posicion, valor.toLongLong());
+        return true;
+    case QMetaType::QString: {
+        const QString texto = valor.toString();
+        resultado = sqlite3_bind_text16(sentencia, posicion, texto.utf16(), int(texto.size() * sizeof(QChar)),
+                                        SQLITE_TRANSIENT);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// The texts of one column of a long read: names repeat on many rows, and each distinct one
+// is made once and shared, which saves most of the read's time and memory. A column whose
+// texts mostly differ (numbers, codes) stops sharing after its first rows.
+class TextosCompartidos {
+public:
+    QString texto(const char* bytes, int largo)
+    {
+        if (!activo_)
+            return QString::fromUtf8(bytes, largo);
+        const std::string_view clave(bytes, std::size_t(largo));
+        const auto hallado = textos_.find(clave);
+        if (hallado != textos_.end())
+            return hallado->second;
+        QString texto = QString::fromUtf8(bytes, largo);
+        if (++distintos > kMaximoDistintos) {
+            activo_ = false;
+            textos_.clear();
+            copias_.clear();
+            return texto;
+        }
+        copias_.emplace_back(clave);
+        textos_.emplace(std::string_view(copias_.back()), texto);
+        return texto;
+    }
+
+private:
+    static constexpr int kMaximoDistintos = 4096;
+    bool activo_ = true;
+    int distintos = 0;
+    std::deque<std::string> copias_;
+    std::unordered_map<std::string_view, QString> textos_;
+};
+
+// A column's value as Qt's SQLite driver gives it.
+QVariant valorColumna(sqlite3_stmt* sentencia, int columna, TextosCompartidos& textos)
+{
+    switch (sqlite3_column_type(sentencia, columna)) {
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_column_int64(sentencia, columna));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(sentencia, columna);
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(sentencia, columna)),
+                          sqlite3_column_bytes(sentencia, columna));
+    default: {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(sentencia, columna));
+        return textos.texto(bytes, sqlite3_column_bytes(sentencia, columna));
+    }
+    }
+}
+
+QSqlError errorSqlite(sqlite3* h, const QString& descripcion)
+{
+    return QSqlError(descripcion, QString::fromUtf8(sqlite3_errmsg(h)), QSqlError::StatementError,
+                     QString::number(sqlite3_extended_errcode(h)));
+}
+
 // Holds a read lock on the database file. Taking it first rolls back a transaction that a
 // crashed program left in a journal; while it is held no other program can write.
 class LecturaConsistente : public Motor::Retencion {
@@ -133,6 +232,52 @@ public:
             if (!prueba.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")))
                 throw TolvaError(errorBase(prueba.lastError()));
         });
+    }
+
+    // Reads straight from SQLite on the driver's own connection (its transaction, its wait
+    // for locks): Qt's driver copies every value through a row cache first, which costs more
+    // than the query itself on a long list.
+    bool leerFilas(QSqlDatabase& base, const QString& sql, const QVariantList& valores, const LectorFilas& lector,
+                   QSqlError& error) const override
+    {
+        sqlite3* h = manejador(base);
+        if (!h)
+            return Motor::leerFilas(base, sql, valores, lector, error);
+        sqlite3_stmt* crudo = nullptr;
+        if (sqlite3_prepare16_v2(h, sql.utf16(), int(sql.size() * sizeof(QChar)), &crudo, nullptr) != SQLITE_OK) {
+            error = errorSqlite(h, QStringLiteral("Unable to execute statement"));
+            return false;
+        }
+        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> sentencia(crudo, sqlite3_finalize);
+        for (int i = 0; i < valores.size(); ++i) {
+            int resultado = SQLITE_OK;
+            if (!enlazar(crudo, i + 1, valores.at(i), resultado))
+                return Motor::leerFilas(base, sql, valores, lector, error);
+            if (resultado != SQLITE_OK) {
+                error = errorSqlite(h, QStringLiteral("Unable to bind parameters"));
+                return false;
+            }
+        }
+        const int columnas = sqlite3_column_count(crudo);
+        QStringList campos;
+        for (int i = 0; i < columnas; ++i)
+            campos << QString(static_cast<const QChar*>(sqlite3_column_name16(crudo, i)));
+        lector.campos(campos);
+        std::vector<TextosCompartidos> textos(std::size_t(columnas > 0 ? columnas : 0));
+        for (;;) {
+            const int paso = sqlite3_step(crudo);
+            if (paso == SQLITE_DONE)
+                return true;
+            if (paso != SQLITE_ROW) {
+                error = errorSqlite(h, QStringLiteral("Unable to fetch row"));
+                return false;
+            }
+            QVector<QVariant> fila;
+            fila.reserve(columnas);
+            for (int i = 0; i < columnas; ++i)
+                fila.append(valorColumna(crudo, i, textos[std::size_t(i)]));
+            lector.fila(std::move(fila));
+        }
     }
 
     bool soloLectura(QSqlDatabase& base) const override

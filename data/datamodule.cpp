@@ -158,20 +158,51 @@ QSqlQuery Td::ejecutarConsulta(const QString& sql, const QVariantList& valores)
         throw TolvaError(errorBase(consulta.lastError()));
     for (const QVariant& valor : valores)
         consulta.addBindValue(valor);
-    if (!consulta.exec()) {
-        if (soloLectura_ && motor_.esErrorSoloLectura(consulta.lastError()))
-            throw TolvaError(kBaseSoloLectura.arg(archivoBase_));
-        throw TolvaError(errorBase(consulta.lastError()));
-    }
+    if (!consulta.exec())
+        lanzarError(consulta.lastError());
     return consulta;
+}
+
+void Td::lanzarError(const QSqlError& error) const
+{
+    if (soloLectura_ && motor_.esErrorSoloLectura(error))
+        throw TolvaError(kBaseSoloLectura.arg(archivoBase_));
+    throw TolvaError(errorBase(error));
+}
+
+void Td::cargarConsulta(Consulta& consulta)
+{
+    if (!conectado())
+        throw TolvaError(QStringLiteral("No hay conexión con la base de datos."));
+    bool empezada = false;
+    const Motor::LectorFilas lector{[&](const QStringList& campos) {
+                                        consulta.empezarCarga(campos);
+                                        empezada = true;
+                                    },
+                                    [&](QVector<QVariant>&& fila) { consulta.agregarFila(std::move(fila)); }};
+    QSqlError error;
+    bool bien = false;
+    try {
+        bien = motor_.leerFilas(adoCP_, consulta.sql(), consulta.valores(), lector, error);
+    } catch (...) {
+        // A dataset is never left half read: it ends closed and empty.
+        if (empezada)
+            consulta.descartarCarga();
+        throw;
+    }
+    if (!bien) {
+        if (empezada)
+            consulta.descartarCarga();
+        lanzarError(error);
+    }
+    consulta.terminarCarga();
 }
 
 void Td::AbrirConsulta(Consulta& consulta, const QString& sql, const QVariantList& valores)
 {
     consulta.cerrar();
     consulta.preparar(sql, valores);
-    QSqlQuery q = ejecutarConsulta(sql, valores);
-    consulta.cargar(q);
+    cargarConsulta(consulta);
 }
 
 int Td::EjecutarSQL(Consulta& consulta, const QString& sql, const QVariantList& valores)
@@ -183,8 +214,7 @@ int Td::EjecutarSQL(Consulta& consulta, const QString& sql, const QVariantList& 
 
 void Td::Refrescar(Consulta& consulta)
 {
-    QSqlQuery q = ejecutarConsulta(consulta.sql(), consulta.valores());
-    consulta.cargar(q);
+    cargarConsulta(consulta);
 }
 
 int Td::ejecutar(const QString& sql, const QVariantList& valores)

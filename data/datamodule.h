@@ -84,6 +84,9 @@ public:
 
 private:
     QSqlQuery ejecutarConsulta(const QString& sql, const QVariantList& valores);
+    // Reads the dataset's statement into it through the engine's fastest reader.
+    void cargarConsulta(Consulta& consulta);
+    [[noreturn]] void lanzarError(const QSqlError& error) const;
     // Makes a new database with the schema and the provinces at that place, unless
     // another program has made one there first.
     void crearBase(const QString& archivo);

@@ -1,6 +1,7 @@
 #include "CartasReportes.h"
 
 #include "browse/ConsultaReportes.h"
+#include "data/Esquema.h"
 #include "data/ModeloGrilla.h"
 #include "data/datamodule.h"
 #include "support/EntornoPrueba.h"
@@ -238,6 +239,26 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(QString, texto);
         QCOMPARE(textoNumero(valor, decimales, QLocale(locale)), texto);
+    }
+
+    // The list asks for no DISTINCT: its rows are distinct because every lookup joins on the
+    // key of its table (so finds at most one row) and the waybill's key is one of the columns.
+    void uniones_unaFilaPorCarta()
+    {
+        QVERIFY(ConsultaReportes::camposOcultos().contains(QStringLiteral("CPID")));
+        const QString sql = ConsultaReportes::sentencia({}).sql;
+        QVERIFY(!sql.contains(QStringLiteral("DISTINCT"), Qt::CaseInsensitive));
+        const QVector<ConsultaReportes::UnionReporte> uniones = ConsultaReportes::uniones();
+        QCOMPARE(uniones.size(), 19);
+        for (const ConsultaReportes::UnionReporte& u : uniones) {
+            QCOMPARE(QString::fromLatin1(u.clave), Esquema::clave(QString::fromLatin1(u.tabla)));
+            const QString alias = QString::fromLatin1(u.alias ? u.alias : u.tabla);
+            QVERIFY2(sql.contains(QStringLiteral(" LEFT JOIN %1%2 ON %3 = %4.%5")
+                                      .arg(QString::fromLatin1(u.tabla),
+                                           u.alias ? QStringLiteral(" AS ") + alias : QString(),
+                                           QString::fromLatin1(u.referencia), alias, QString::fromLatin1(u.clave))),
+                     u.tabla);
+        }
     }
 
     // The export's table: the columns given, in their order, with title and kind; the rows

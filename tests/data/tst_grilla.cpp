@@ -75,6 +75,42 @@ private slots:
         QVERIFY(!vista.horizontalHeader()->isSortIndicatorShown());
     }
 
+    // The order of a title click, ascending: empty values first, then numbers by value, texts
+    // by the Spanish collation without regard to letter case; equal values (also texts that
+    // differ only in case) keep the dataset's order, which the second column shows.
+    void OrdenarGrilla_valores_data()
+    {
+        QTest::addColumn<QString>("valores");
+        QTest::addColumn<QStringList>("orden");
+        QTest::newRow("textos") << "'banana', 'Árbol', 'ñandú', 'avión', 'Zorro', 'árbol', 'nube'"
+                                << QStringList{"1", "5", "3", "0", "6", "2", "4"};
+        QTest::newRow("vacíos primero") << "'x', NULL, 'a', NULL" << QStringList{"1", "3", "2", "0"};
+        QTest::newRow("números") << "10, NULL, -5, 2, 10, 2.5" << QStringList{"1", "2", "3", "5", "0", "4"};
+    }
+    void OrdenarGrilla_valores()
+    {
+        QFETCH(QString, valores);
+        QFETCH(QStringList, orden);
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
+        EntornoPrueba e;
+        QStringList filas;
+        const QStringList lista = valores.split(QStringLiteral(", "));
+        for (int i = 0; i < lista.size(); ++i)
+            filas << QStringLiteral("SELECT %1 AS Valor, %2 AS Fila").arg(lista.at(i)).arg(i);
+        e.d().AbrirConsulta(e.d().qmyTabla, filas.join(QStringLiteral(" UNION ALL ")));
+        QTableView vista;
+        Grilla grilla(&vista, &e.d().qmyTabla,
+                      {{QStringLiteral("Valor"), QStringLiteral("Valor"), 80}, {QStringLiteral("Fila"), QStringLiteral("Fila"), 80}});
+        grilla.proxy()->sort(0, Qt::AscendingOrder);
+        QCOMPARE(columnaVisible(grilla, 1), orden);
+        // The filter line on a sorted grid keeps the sort, before and after it is cleared.
+        grilla.proxy()->setFiltroColumna(1, QStringLiteral("1"));
+        QCOMPARE(columnaVisible(grilla, 1), QStringList{"1"});
+        grilla.proxy()->setFiltroColumna(1, QString());
+        QCOMPARE(columnaVisible(grilla, 1), orden);
+        QLocale::setDefault(QLocale::system());
+    }
+
     // A title click through the header sorts too, and the selected row stays selected.
     void OrdenarGrilla_porClicEnTituloConservaSeleccion()
     {

@@ -1,10 +1,12 @@
 #include "data/Comandos.h"
 #include "data/ModeloGrilla.h"
+#include "data/Motor.h"
 #include "data/TolvaError.h"
 #include "data/datamodule.h"
 #include "support/EntornoPrueba.h"
 
 #include <QFile>
+#include <QSqlError>
 #include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
@@ -144,6 +146,74 @@ private slots:
     {
         QCOMPARE(lineaDeComando(QStringLiteral("pdfinfo"), {QStringLiteral("/tmp/mi archivo.pdf")}),
                  QStringLiteral("pdfinfo \"/tmp/mi archivo.pdf\""));
+    }
+
+    // The engine's own reader gives the same names, values and kinds as Qt's driver: whole
+    // numbers, reals, nulls, bytes, texts (accented, repeated on many rows, and more distinct
+    // ones than it shares), with bound values of every kind the program binds.
+    void leerFilas_comoElControlador()
+    {
+        EntornoPrueba e;
+        QSqlDatabase& base = e.d().adoCP();
+        const QString sql = QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000)"
+            " SELECT i AS \"Número\", i / 4.0 AS Real, CASE WHEN i % 3 = 0 THEN NULL ELSE 'Cañada ' || (i % 7) END AS Nombre,"
+            " 'único ' || i AS Unico, CASE WHEN i = 5 THEN x'00FF41' END AS Bytes, ? AS Texto, ? AS Entero,"
+            " ? AS Grande, ? AS Decimal, ? AS Nulo, ? AS Logico FROM n");
+        const QVariantList valores{QStringLiteral("a\"b';"), 7, qlonglong(1) << 40, 2.5, QVariant(), true};
+        struct Lectura {
+            QStringList campos;
+            QVector<QVector<QVariant>> filas;
+        };
+        const auto leer = [&](bool propio, Lectura& l, QSqlError& error) {
+            const Motor::LectorFilas lector{[&](const QStringList& c) { l.campos = c; },
+                                            [&](QVector<QVariant>&& f) { l.filas.push_back(std::move(f)); }};
+            const Motor& motor = Motor::predeterminado();
+            return propio ? motor.leerFilas(base, sql, valores, lector, error)
+                          : motor.Motor::leerFilas(base, sql, valores, lector, error);
+        };
+        Lectura propia, driver;
+        QSqlError error;
+        QVERIFY(leer(true, propia, error));
+        QVERIFY(leer(false, driver, error));
+        QCOMPARE(propia.campos, driver.campos);
+        QCOMPARE(propia.campos.first(), QStringLiteral("Número"));
+        QCOMPARE(propia.filas.size(), 6000);
+        for (int f = 0; f < driver.filas.size(); ++f)
+            for (int c = 0; c < driver.campos.size(); ++c) {
+                const QVariant& a = propia.filas.at(f).at(c);
+                const QVariant& b = driver.filas.at(f).at(c);
+                if (a.typeId() != b.typeId() || a.isNull() != b.isNull() || a != b)
+                    QFAIL(qPrintable(QStringLiteral("fila %1, %2: %3 / %4").arg(f).arg(driver.campos.at(c))
+                                         .arg(a.toString(), b.toString())));
+            }
+        QCOMPARE(propia.filas.at(4).at(4), QVariant(QByteArray("\x00\xFF\x41", 3)));
+        QCOMPARE(propia.filas.at(5999).at(3), QVariant(QStringLiteral("único 6000")));
+        // A statement that fails gives the engine's error and no rows.
+        Lectura fallida;
+        QVERIFY(!Motor::predeterminado().leerFilas(base, QStringLiteral("SELECT * FROM NoExiste"), {},
+                                                   {[&](const QStringList& c) { fallida.campos = c; },
+                                                    [&](QVector<QVariant>&& f) { fallida.filas.push_back(f); }},
+                                                   error));
+        QVERIFY(error.databaseText().contains(QStringLiteral("NoExiste")));
+        QVERIFY(fallida.filas.isEmpty());
+    }
+
+    // A dataset whose read fails ends closed and empty, and its grids are told.
+    void AbrirConsulta_fallidaQuedaVacia()
+    {
+        EntornoPrueba e;
+        Consulta& consulta = e.d().qmyTabla;
+        e.d().AbrirConsulta(consulta, QStringLiteral("SELECT 1 AS Uno"));
+        QCOMPARE(consulta.filas(), 1);
+        int cambios = 0;
+        connect(&consulta, &Consulta::cambiada, this, [&] { ++cambios; });
+        // Fails on its second row, after the first was read.
+        QVERIFY_THROWS_EXCEPTION(TolvaError, e.d().AbrirConsulta(consulta,
+            QStringLiteral("SELECT 1 AS Uno UNION ALL SELECT abs(-9223372036854775807 - 1)")));
+        QCOMPARE(consulta.filas(), 0);
+        QVERIFY(!consulta.abierta());
+        QVERIFY(cambios >= 1);
     }
 
     void camposCalculados_disponiblesYTotalAnuladas()
