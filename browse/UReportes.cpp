@@ -7,6 +7,7 @@
 #include "data/datamodule.h"
 
 #include <QComboBox>
+#include <QStringListModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -245,8 +246,14 @@ void TFReportes::llenarLista(Lista cual)
 {
     QComboBox* combo = lista(cual);
     const QStringList entradas = ConsultaReportes::entradas(d_, cual);
-    combo->clear();
-    combo->addItems(entradas);
+    // A plain list model: the number list holds every imported blank, and a combo's own
+    // items would cost an object each.
+    auto* modelo = qobject_cast<QStringListModel*>(combo->model());
+    if (!modelo) {
+        modelo = new QStringListModel(combo);
+        combo->setModel(modelo);
+    }
+    modelo->setStringList(entradas);
     combo->setCurrentIndex(0);
 }
 
