@@ -133,6 +133,13 @@ void encabezado(QWidget* pagina, const QRect& r, const QString& numero, const QS
     texto->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
 }
 
+// What a list holds as the waybill's value: "[Agregar...]" is an action, never a name.
+QString valor(const QComboBox* lista)
+{
+    const QString texto = lista->currentText();
+    return texto == kAgregar ? QString() : texto;
+}
+
 bool esSalidaDelUsuario(Qt::FocusReason razon)
 {
     return razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason;
@@ -272,7 +279,7 @@ TFNuevaCP::TFNuevaCP(Td& d, Prompts& prompts, qint64 titularID, QWidget* padre)
     construirPanelSuperior();
     pagCP = nuevo<QTabWidget>("pagCP", this);
     pagCP->setGeometry(1, 50, 792, 358);
-    pagCP->setStyleSheet(QStringLiteral("QTabBar::tab { width: 192px; height: 26px; }"));
+    pagCP->setStyleSheet(QStringLiteral("QTabBar::tab { width: 197px; height: 26px; }"));
     pagCP->addTab(construirIntervinientes(), QStringLiteral("1-DATOS TRASLADO"));
     pagCP->addTab(construirGranos(), QStringLiteral("2-DATOS GRANOS"));
     pagCP->addTab(construirDestino(), QStringLiteral("3-DESTINO"));
@@ -395,41 +402,41 @@ QWidget* TFNuevaCP::construirGranos()
     encabezado(p, {4, 4, 778, 26}, QStringLiteral("2"), QStringLiteral(" DATOS DE LOS GRANOS / ESPECIES TRANSPORTADOS"));
 
     cmbGrano = nuevo<ListaEditor>("cmbGrano", p);
-    en(cmbGrano, caja(p, {4, 34, 386, 31}, QStringLiteral(" Grano/Especie"), 110), 112, 5, 268, 21);
+    en(cmbGrano, caja(p, {4, 34, 386, 35}, QStringLiteral(" Grano/Especie"), 110), 112, 7, 268, 21);
 
-    auto* cosecha = caja(p, {4, 68, 200, 31}, QStringLiteral(" Cosecha"), 60);
-    edtCosecha = en(nuevo<QLineEdit>("edtCosecha", p), cosecha, 62, 5, 84, 21);
+    auto* cosecha = caja(p, {4, 73, 200, 35}, QStringLiteral(" Cosecha"), 60);
+    edtCosecha = en(nuevo<QLineEdit>("edtCosecha", p), cosecha, 62, 7, 84, 21);
     soloLectura(edtCosecha, false);
-    spbAnterior = en(nuevo<QToolButton>("spbAnterior", p), cosecha, 150, 5, 20, 21);
+    spbAnterior = en(nuevo<QToolButton>("spbAnterior", p), cosecha, 150, 7, 20, 21);
     spbAnterior->setArrowType(Qt::LeftArrow);
-    spbSiguiente = en(nuevo<QToolButton>("spbSiguiente", p), cosecha, 172, 5, 20, 21);
+    spbSiguiente = en(nuevo<QToolButton>("spbSiguiente", p), cosecha, 172, 7, 20, 21);
     spbSiguiente->setArrowType(Qt::RightArrow);
     cmbTipo = nuevo<ListaEditor>("cmbTipo", p);
-    en(cmbTipo, caja(p, {208, 68, 182, 31}, QStringLiteral(" Tipo"), 40), 42, 5, 132, 21);
+    en(cmbTipo, caja(p, {208, 73, 182, 35}, QStringLiteral(" Tipo"), 40), 42, 7, 132, 21);
 
     edtContrato = nuevo<QLineEdit>("edtContrato", p);
     edtContrato->setText(QStringLiteral("Sin contrato"));
     edtContrato->setMaxLength(50);
-    en(edtContrato, caja(p, {4, 102, 386, 31}, QStringLiteral(" Contrato Nro"), 110), 112, 5, 268, 21);
+    en(edtContrato, caja(p, {4, 112, 386, 35}, QStringLiteral(" Contrato Nro"), 110), 112, 7, 268, 21);
 
-    auto* calidad = caja(p, {4, 136, 386, 31}, QStringLiteral(" Declaración de Calidad"), 140);
-    rbtConforme = en(nuevo<QRadioButton>("rbtConforme", p), calidad, 146, 5, 100, 21);
+    auto* calidad = caja(p, {4, 151, 386, 35}, QStringLiteral(" Declaración de Calidad"), 140);
+    rbtConforme = en(nuevo<QRadioButton>("rbtConforme", p), calidad, 146, 7, 100, 21);
     rbtConforme->setText(QStringLiteral(" Conforme"));
     rbtConforme->setChecked(true);
-    rbtCondicional = en(nuevo<QRadioButton>("rbtCondicional", p), calidad, 252, 5, 120, 21);
+    rbtCondicional = en(nuevo<QRadioButton>("rbtCondicional", p), calidad, 252, 7, 120, 21);
     rbtCondicional->setText(QStringLiteral(" Condicional"));
 
-    auto* pesada = caja(p, {4, 170, 386, 40}, QString(), 0);
-    chkPesada = en(nuevo<QCheckBox>("chkPesada", p), pesada, 6, 3, 170, 34);
+    auto* pesada = caja(p, {4, 190, 386, 46}, QString(), 0);
+    chkPesada = en(nuevo<QCheckBox>("chkPesada", p), pesada, 6, 6, 170, 34);
     chkPesada->setText(QStringLiteral("La carga será pesada\nen destino"));
     auto* rotuloKgs = new QLabel(QStringLiteral(" Kgs. Estimados"), pesada);
     rotuloKgs->setFont(fuenteFormulario(11, false));
-    rotuloKgs->setGeometry(180, 10, 96, 21);
-    edtKgsEstimados = en(nuevo<QLineEdit>("edtKgsEstimados", p), pesada, 278, 10, 102, 21);
+    rotuloKgs->setGeometry(180, 12, 96, 21);
+    edtKgsEstimados = en(nuevo<QLineEdit>("edtKgsEstimados", p), pesada, 278, 12, 102, 21);
     soloDigitos(edtKgsEstimados);
 
     const auto peso = [p](QLineEdit*& edt, const char* nombre, const QString& rotulo, int x, const QString& patron) {
-        edt = en(nuevo<QLineEdit>(nombre, p), caja(p, {x, 213, 126, 46}, rotulo, 0), 4, 20, 118, 21);
+        edt = en(nuevo<QLineEdit>(nombre, p), caja(p, {x, 240, 126, 66}, rotulo, 0), 4, 28, 118, 24);
         soloDigitos(edt, patron);
     };
     const QString digitos = QStringLiteral("[0-9]*");
@@ -439,11 +446,11 @@ QWidget* TFNuevaCP::construirGranos()
     peso(edtPesoNeto, "edtPesoNeto", QStringLiteral(" Peso Neto (Kgrs.)"), 264, QStringLiteral("-?[0-9]*"));
     ponerPesada(false);
 
-    auto* observaciones = caja(p, {396, 34, 386, 90}, QStringLiteral("Observaciones:"), 0);
-    edtObservaciones = en(nuevo<QPlainTextEdit>("edtObservaciones", p), observaciones, 4, 19, 378, 67);
+    auto* observaciones = caja(p, {396, 34, 386, 110}, QStringLiteral("Observaciones:"), 0);
+    edtObservaciones = en(nuevo<QPlainTextEdit>("edtObservaciones", p), observaciones, 4, 19, 378, 87);
     edtObservaciones->setTabChangesFocus(true);
 
-    auto* origen = caja(p, {396, 128, 386, 131}, QStringLiteral("PROCEDENCIA DE LA MERCADERÍA"), 0);
+    auto* origen = caja(p, {396, 148, 386, 158}, QStringLiteral("PROCEDENCIA DE LA MERCADERÍA"), 0);
     origen->rotulo()->setAlignment(Qt::AlignCenter);
     origen->rotulo()->setFont(fuenteFormulario(11, true));
     const auto rotulo = [origen](const QString& texto, int y) {
@@ -451,18 +458,18 @@ QWidget* TFNuevaCP::construirGranos()
         r->setFont(fuenteFormulario(11, false));
         r->setGeometry(4, y, 100, 21);
     };
-    rotulo(QStringLiteral(" Establecimiento"), 20);
-    edtProcedenciaEstablecimiento = en(nuevo<QLineEdit>("edtProcedenciaEstablecimiento", p), origen, 106, 20, 274, 21);
+    rotulo(QStringLiteral(" Establecimiento"), 24);
+    edtProcedenciaEstablecimiento = en(nuevo<QLineEdit>("edtProcedenciaEstablecimiento", p), origen, 106, 24, 274, 21);
     edtProcedenciaEstablecimiento->setMaxLength(29);
     edtProcedenciaEstablecimiento->setToolTip(
         QStringLiteral("Si este campo viene preimpreso \nen la carta de porte dejarlo en blanco"));
-    rotulo(QStringLiteral(" Dirección"), 49);
-    cmbDireccionProcedencia = en(nuevo<ListaEditor>("cmbDireccionProcedencia", p), origen, 106, 44, 274, 34);
+    rotulo(QStringLiteral(" Dirección"), 59);
+    cmbDireccionProcedencia = en(nuevo<ListaEditor>("cmbDireccionProcedencia", p), origen, 106, 52, 274, 36);
     memProcedencia = nuevo<MemoSinSaltos>("memProcedencia", p);
-    rotulo(QStringLiteral(" Localidad"), 81);
-    edtProcedenciaLocalidad = en(nuevo<QLineEdit>("edtProcedenciaLocalidad", p), origen, 106, 81, 274, 21);
-    rotulo(QStringLiteral(" Provincia"), 105);
-    edtProcedenciaProvincia = en(nuevo<QLineEdit>("edtProcedenciaProvincia", p), origen, 106, 105, 274, 21);
+    rotulo(QStringLiteral(" Localidad"), 95);
+    edtProcedenciaLocalidad = en(nuevo<QLineEdit>("edtProcedenciaLocalidad", p), origen, 106, 95, 274, 21);
+    rotulo(QStringLiteral(" Provincia"), 124);
+    edtProcedenciaProvincia = en(nuevo<QLineEdit>("edtProcedenciaProvincia", p), origen, 106, 124, 274, 21);
     soloLectura(edtProcedenciaLocalidad, true);
     soloLectura(edtProcedenciaProvincia, true);
     return p;
@@ -931,9 +938,9 @@ DatosCP TFNuevaCP::datos() const
     x.titular = edtTitular->text();
     x.cuitTitular = edtCUIT_Titular->text();
     for (ListaCP l : listasConCUIT())
-        x.parte(l) = {lista(l)->currentText(), edtCUIT(l)->text()};
-    x.grano = cmbGrano->currentText();
-    x.tipo = cmbTipo->currentText();
+        x.parte(l) = {valor(lista(l)), edtCUIT(l)->text()};
+    x.grano = valor(cmbGrano);
+    x.tipo = valor(cmbTipo);
     x.cosecha = edtCosecha->text();
     x.contrato = edtContrato->text();
     x.calidad = rbtConforme->isChecked() ? DatosCP::Calidad::Conforme : DatosCP::Calidad::Condicional;
@@ -945,8 +952,8 @@ DatosCP TFNuevaCP::datos() const
     x.observaciones = edtObservaciones->toPlainText();
     x.establecimiento = edtProcedenciaEstablecimiento->text();
     for (ListaCP l : {ListaCP::Procedencia, ListaCP::LugarDestino})
-        x.lugar(l) = {lista(l)->currentText(), memo(l)->text(), edtLocalidad(l)->text(), edtProvincia(l)->text()};
-    x.pagador = cmbPagador->currentText();
+        x.lugar(l) = {valor(lista(l)), memo(l)->text(), edtLocalidad(l)->text(), edtProvincia(l)->text()};
+    x.pagador = valor(cmbPagador);
     x.camion = edtCamion->text();
     x.acoplado = edtAcoplado->text();
     x.km = edtKm->text();

@@ -579,32 +579,39 @@ private slots:
         QCOMPARE(c.d().qmyArchivosCP.valor(fila, QStringLiteral("Emitidas")).toInt(), 2);
     }
 
-    // An existing file: No returns to the save dialog, Yes replaces it.
+    // An existing file: No returns to the save dialog, Yes replaces it. With separate sheets the
+    // files asked about are the four copies, which are what gets written.
     void reemplazo_data()
     {
         QTest::addColumn<bool>("reemplaza");
-        QTest::newRow("no y otro nombre") << false;
-        QTest::newRow("sí") << true;
+        QTest::addColumn<bool>("hojas");
+        QTest::newRow("no y otro nombre") << false << false;
+        QTest::newRow("sí") << true << false;
+        QTest::newRow("hojas separadas, sí") << true << true;
     }
     void reemplazo()
     {
         QFETCH(bool, reemplaza);
+        QFETCH(bool, hojas);
         Caso c;
         const auto v = c.editor();
         llenar(*v, c.m.completa());
-        const QString existente = c.ruta(QStringLiteral("viejo.pdf"));
+        v->chkHojasSeparadas->setChecked(hojas);
+        const QString elegido = c.ruta(QStringLiteral("Carta.pdf"));
+        const QString existente = hojas ? c.ruta(QStringLiteral("Carta TRANSPORTISTA.pdf")) : elegido;
         const QString otro = c.ruta(QStringLiteral("nuevo.pdf"));
         QFile archivo(existente);
         QVERIFY(archivo.open(QIODevice::WriteOnly) && archivo.write("viejo") == 5);
         archivo.close();
         c.prompts.respuestas << true << reemplaza << false;
-        c.prompts.archivosGuardar << existente << otro;
+        c.prompts.archivosGuardar << elegido << otro;
         v->butEmitirClick();
         QCOMPARE(c.prompts.textos().at(1), QStringLiteral("El archivo ") + existente +
                                                 QStringLiteral(" ya existe. ¿Desea reemplazarlo?"));
         QCOMPARE(c.prompts.dialogos.size(), reemplaza ? 1 : 2);
-        QVERIFY(QFileInfo(existente).size() > 5 == reemplaza);
+        QCOMPARE(QFileInfo(existente).size() > 5, reemplaza);
         QCOMPARE(QFile::exists(otro), !reemplaza);
+        QCOMPARE(QFile::exists(elegido), !hojas);
         QCOMPARE(v->result(), int(QDialog::Accepted));
     }
 
