@@ -883,7 +883,7 @@ bool TFNuevaCP::edtCTGExit()
     if (VerificacionCP::ctgValido(edtCTG->text()))
         return true;
     prompts_.mensaje(kAtencion, VerificacionCP::kMensajeCTG, Prompts::Icono::Advertencia);
-    pagCP->window()->activateWindow();
+    activateWindow();
     edtCTG->setFocus(Qt::OtherFocusReason);
     return false;
 }
