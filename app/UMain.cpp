@@ -15,6 +15,9 @@
 #include "data/Prompts.h"
 #include "data/TolvaError.h"
 #include "data/datamodule.h"
+#include "editor/EdicionCP.h"
+#include "editor/EmisionCP.h"
+#include "editor/UNuevaCP.h"
 #include "import/UImportarVentana.h"
 #include "masterdata/AltaTitular.h"
 #include "masterdata/UNuevoTitular.h"
@@ -58,9 +61,6 @@ void TFMain::construirVentana()
     butCorregir = new QPushButton(QStringLiteral("Corregir Carta de Porte"));
     butReportes = new QPushButton(QStringLiteral("Reportes"));
     butSistema = new QPushButton(QStringLiteral("Sistema"));
-    // Their functions come with the editor.
-    for (QPushButton* boton : {butEmitir, butCorregir})
-        boton->setEnabled(false);
     auto* botones = new QHBoxLayout;
     for (QPushButton* boton : {butImportar, butEmitir, butCorregir, butReportes, butSistema}) {
         boton->setMinimumSize(170, 34);
@@ -115,6 +115,8 @@ void TFMain::construirVentana()
     connect(cmbTitulares, &QComboBox::currentIndexChanged, this, accion(this, &TFMain::cmbTitularesChange));
     connect(cmbVer, &QComboBox::currentIndexChanged, this, accion(this, &TFMain::cmbTitularesChange));
     connect(butImportar, &QPushButton::clicked, this, accion(this, &TFMain::butImportarClick));
+    connect(butEmitir, &QPushButton::clicked, this, accion(this, &TFMain::butEmitirClick));
+    connect(butCorregir, &QPushButton::clicked, this, accion(this, &TFMain::butCorregirClick));
     connect(butEliminar, &QPushButton::clicked, this, accion(this, &TFMain::butEliminarClick));
     connect(butReportes, &QPushButton::clicked, this, accion(this, &TFMain::butReportesClick));
     connect(butSistema, &QPushButton::clicked, this, accion([this] { butSistemaClick(); }));
@@ -279,6 +281,77 @@ void TFMain::butEliminarClick()
     CursorEspera espera;
     ListaArchivos::eliminarArchivo(d_, archivo, CarpetaTrabajo());
     ActualizarArchivos();
+}
+
+bool TFMain::hayTitular(const QString& mensaje)
+{
+    if (TitularActual > 0)
+        return true;
+    prompts_.mensaje(EdicionCP::kAtencion, mensaje, Prompts::Icono::Informacion);
+    pedirTitular();
+    return false;
+}
+
+// The blank query holds the blanks the editor may use; the first one must have the
+// pictures that a waybill prints.
+bool TFMain::blancoEmitible()
+{
+    if (EdicionCP::tieneImagen(d_, d_.qmyBlancos.valor(0, QStringLiteral("CPxArchivoID")).toLongLong()))
+        return true;
+    prompts_.mensaje(EdicionCP::kAtencion, EmisionCP::kVersionAnterior, Prompts::Icono::Advertencia);
+    return false;
+}
+
+void TFMain::butEmitirClick()
+{
+    if (!hayTitular(EdicionCP::kSinTitularEmitir) || !VerCP::hayArchivos(d_.qmyArchivosCP, prompts_))
+        return;
+    const int fila = std::max(grillaArchivos_->filaActual(), 0);
+    const auto valor = [this, fila](const char* campo) { return d_.qmyArchivosCP.valor(fila, QString::fromLatin1(campo)); };
+    const auto sinBlancos = [this] {
+        prompts_.mensaje(EdicionCP::kAtencion, EdicionCP::kSinBlancos, Prompts::Icono::Informacion);
+    };
+    if (valor("CantidadCP").toLongLong() == valor("Emitidas").toLongLong())
+        return sinBlancos();
+    EdicionCP::abrirDisponibles(d_, valor("ArchivoCPID").toLongLong());
+    if (d_.qmyBlancos.filas() == 0)
+        return sinBlancos();
+    if (!blancoEmitible())
+        return;
+    {
+        TFNuevaCP editor(d_, prompts_, TitularActual, this);
+        editor.lblArchivo->setText(QStringLiteral("Archivo: ") + valor("ArchivoCPNombre").toString());
+        editor.edtCosecha->setText(cosechaInicial(QDate::currentDate()));
+        editor.exec();
+    }
+    RefrescarArchivos();
+}
+
+void TFMain::butCorregirClick()
+{
+    if (!hayTitular(EdicionCP::kSinTitularCorregir))
+        return;
+    // The browser lives until the editor closes: the editor starts from its chosen row.
+    TFReportes reportes(d_, prompts_, this);
+    reportes.ModoSeleccion(TFReportes::Seleccion::Correccion, cmbTitulares->currentText());
+    if (reportes.exec() != QDialog::Accepted)
+        return;
+    const std::optional<qint64> cpid = reportes.cpidElegido();
+    const std::optional<qint64> blanco = reportes.archivoElegido();
+    if (!cpid || !blanco)
+        return;
+    EdicionCP::abrirBlanco(d_, *blanco);
+    if (d_.qmyBlancos.filas() == 0) {
+        prompts_.mensaje(EdicionCP::kAtencion, EdicionCP::kBlancoInexistente, Prompts::Icono::Advertencia);
+        return;
+    }
+    if (!blancoEmitible())
+        return;
+    TFNuevaCP editor(d_, prompts_, TitularActual, this);
+    editor.setWindowTitle(QStringLiteral("Corregir Carta de Porte"));
+    editor.lblArchivo->setText(QStringLiteral("Corrección de Carta de Porte"));
+    editor.CPID = *cpid;
+    editor.exec();
 }
 
 // Whatever holder the filter shows; the batch list stays as it is.

@@ -79,6 +79,10 @@ public:
     void cmbTitularesChange();
     void butImportarClick();
     void butEliminarClick();
+    // A new waybill on the first available blank of the selected batch.
+    void butEmitirClick();
+    // An emitted waybill, chosen in the report browser, corrected.
+    void butCorregirClick();
     void butReportesClick();
     void butSistemaClick();
     // With Control held, the program and data folders open instead of the system window.
@@ -88,6 +92,8 @@ private:
     void construirVentana();
     void actualizarBotones();
     qint64 archivoARecordar() const;
+    bool hayTitular(const QString& mensaje);
+    bool blancoEmitible();
 
     Td& d_;
     Prompts& prompts_;

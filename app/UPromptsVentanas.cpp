@@ -65,6 +65,7 @@ QStringList PromptsVentanas::elegirArchivosAbrir(const DialogoArchivo& dialogo, 
     selector.setAcceptMode(QFileDialog::AcceptOpen);
     selector.setFileMode(varios ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     selector.setDefaultSuffix(dialogo.extension);
+    selector.setOption(QFileDialog::DontConfirmOverwrite, !dialogo.confirmarReemplazo);
     if (!dialogo.nombreInicial.isEmpty())
         selector.selectFile(dialogo.nombreInicial);
     return selector.exec() == QDialog::Accepted ? selector.selectedFiles() : QStringList();

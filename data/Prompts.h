@@ -18,6 +18,9 @@ public:
         QString extension;        // default extension, without the dot
         QString carpetaInicial;
         QString nombreInicial;
+        // Whether the dialog itself asks before a file is replaced; callers that ask on
+        // their own turn it off.
+        bool confirmarReemplazo = true;
     };
 
     virtual ~Prompts() = default;

@@ -1,12 +1,12 @@
 #include "app/Cli.h"
 
 #include "app/PromptsConsola.h"
-#include "data/Estado.h"
 #include "data/TolvaError.h"
 #include "data/datamodule.h"
 #include "browse/VerCP.h"
 #include "editor/BusquedasCP.h"
 #include "editor/DDJJFumigantes.h"
+#include "editor/EdicionCP.h"
 #include "editor/EmisionCP.h"
 #include "editor/JsonCP.h"
 #include "editor/PersistenciaCP.h"
@@ -137,8 +137,7 @@ int emitir(ContextoCli& c, const QCommandLineParser& p)
     pedido.cpid = destino.cpid;
     pedido.modo = p.isSet(QStringLiteral("hojas-separadas")) ? EmisionCP::Modo::HojasSeparadas : EmisionCP::Modo::UnArchivo;
     pedido.ruta = QFileInfo(salida).absoluteFilePath();
-    pedido.opciones.optimizar = p.isSet(QStringLiteral("optimizar"));
-    pedido.opciones.dpiImpresion = Estado::leer(c.d).dpi == 1 ? 600 : 300;
+    pedido.opciones = EdicionCP::opcionesPdf(c.d, p.isSet(QStringLiteral("optimizar")));
     if (!c.puedeEscribir(EmisionCP::archivos(pedido.ruta, pedido.modo), p.isSet(QStringLiteral("si"))))
         return 1;
     const std::optional<EmisionCP::Resultado> resultado = EmisionCP::emitir(c.d, c.prompts, pedido);
@@ -168,7 +167,7 @@ int ddjj(ContextoCli& c, const QCommandLineParser& p)
         return 1;
     const DDJJ::Variante variante = DDJJ::elegirVariante(datos, p.isSet(QStringLiteral("cordoba")));
     DDJJ::escribir(ruta, DDJJ::datosPagina(DDJJ::PrepararDDJJ(c.d, datos, destino.titularID, variante)),
-                   Estado::leer(c.d).dpi == 1 ? 600 : 300);
+                   EdicionCP::opcionesPdf(c.d, true).dpiImpresion);
     c.out << ruta << '\n';
     return 0;
 }

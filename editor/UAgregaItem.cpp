@@ -18,8 +18,6 @@ const QString kAyudaCamion = QStringLiteral(
     "se incluirán estos datos en el formulario, con\n"
     "la posibilidad de modificarlos.");
 
-namespace {
-// A plate edit: at most six characters, always upper case.
 QLineEdit* editPatente()
 {
     auto* edit = new QLineEdit;
@@ -35,7 +33,6 @@ QLineEdit* editPatente()
     });
     return edit;
 }
-} // namespace
 
 TFAgregaItem::TFAgregaItem(Prompts& prompts, QWidget* padre)
     : QDialog(padre), prompts_(prompts)

@@ -40,3 +40,6 @@ private:
 };
 
 extern const QString kAyudaCamion;  // the four-line hint of truck and trailer
+
+// A plate edit: at most six characters, always upper case, with the hint kAyudaCamion.
+QLineEdit* editPatente();
