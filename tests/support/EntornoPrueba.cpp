@@ -2,12 +2,75 @@
 
 #include "data/Carpetas.h"
 
+#include "data/Motor.h"
+#include "data/TolvaError.h"
+
+#include <QCoreApplication>
 #include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+
+const char* const kServidorPruebas = "TOLVA_PRUEBA_PG";
+
+// Runs one statement on the test server's database, outside any test's schema.
+void enServidorDePruebas(const QString& sql)
+{
+    const QString conexion = QStringLiteral("pruebas-servidor");
+    {
+        QSqlDatabase base = Motor::servidor().abrir(conexion, qEnvironmentVariable(kServidorPruebas));
+        QSqlQuery consulta(base);
+        const bool hecho = consulta.exec(sql);
+        const QString motivo = consulta.lastError().text();
+        consulta = QSqlQuery();
+        base.close();
+        if (!hecho)
+            throw TolvaError(motivo);
+    }
+    QSqlDatabase::removeDatabase(conexion);
+}
+
+// A schema never used before on the server: the process and its own count.
+QString esquemaNuevo()
+{
+    static int cuenta = 0;
+    const QString nombre = QStringLiteral("prueba_%1_%2").arg(QCoreApplication::applicationPid()).arg(++cuenta);
+    enServidorDePruebas(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(nombre));
+    enServidorDePruebas(QStringLiteral("CREATE SCHEMA %1").arg(nombre));
+    return nombre;
+}
+
+QString direccionEsquema(const QString& esquema)
+{
+    QUrl url(qEnvironmentVariable(kServidorPruebas));
+    QUrlQuery consulta(url);
+    consulta.addQueryItem(QStringLiteral("options"), QStringLiteral("-csearch_path=") + esquema);
+    url.setQuery(consulta);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+} // namespace
+
+bool EntornoPrueba::enServidor()
+{
+    return !qEnvironmentVariableIsEmpty(kServidorPruebas);
+}
+
+QString EntornoPrueba::baseVaciaEnServidor()
+{
+    esquemas_ << esquemaNuevo();
+    return direccionEsquema(esquemas_.last());
+}
 
 EntornoPrueba::EntornoPrueba()
-    : appDataAnterior_(qgetenv("APPDATA"))
+    : appDataAnterior_(qgetenv("APPDATA")), baseAnterior_(qgetenv("TOLVA_BASE"))
 {
     qputenv("APPDATA", temporal_.path().toLocal8Bit());
+    if (enServidor())
+        qputenv("TOLVA_BASE", baseVaciaEnServidor().toUtf8());
     QDir().mkpath(carpetaTrabajo());
     d_ = std::make_unique<Td>();
     conectar();
@@ -17,6 +80,15 @@ EntornoPrueba::~EntornoPrueba()
 {
     d_.reset();
     qputenv("APPDATA", appDataAnterior_);
+    if (enServidor())
+        qputenv("TOLVA_BASE", baseAnterior_);
+    for (const QString& esquema : std::as_const(esquemas_)) {
+        try {
+            enServidorDePruebas(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(esquema));
+        } catch (const TolvaError& error) {
+            qWarning("No se pudo borrar el esquema %s: %s", qPrintable(esquema), qPrintable(error.texto()));
+        }
+    }
 }
 
 QString EntornoPrueba::carpetaDatos() const

@@ -8,10 +8,20 @@
 
 // A private data folder for one test (APPDATA points into a temporary folder) with a
 // connected data module, and helpers that write the rows a test needs.
+//
+// When TOLVA_PRUEBA_PG holds the URI of a PostgreSQL database, the test's database is a
+// schema of its own there instead of the file (TOLVA_BASE points at it for this process and
+// the programs it starts), dropped at the end: every test and every test process gets a
+// fresh, empty database.
 class EntornoPrueba {
 public:
     EntornoPrueba();
     ~EntornoPrueba();
+
+    // Whether the tests run on a PostgreSQL server.
+    static bool enServidor();
+    // The URI of one more database on the test server, empty, dropped with this object.
+    QString baseVaciaEnServidor();
 
     QString carpetaDatos() const;        // ends with "/"
     QString archivoBase() const;         // ADODB/cp.mdb
@@ -30,8 +40,17 @@ public:
 private:
     QTemporaryDir temporal_;
     QByteArray appDataAnterior_;
+    QByteArray baseAnterior_;
+    QStringList esquemas_;
     std::unique_ptr<Td> d_;
 };
+
+// For what only a database file has (its bytes, its read-only mark, its journal).
+#define SOLO_ARCHIVO()                                                                   \
+    do {                                                                                 \
+        if (EntornoPrueba::enServidor())                                                 \
+            QSKIP("La base de datos de esta prueba es un archivo; en el servidor no hay"); \
+    } while (false)
 
 // The fixtures folder of waybill-blank PDF files.
 QString carpetaFixtures();
