@@ -279,14 +279,23 @@ void Td::empezarTransaccion()
             }
         }
         condenada_ = false;
+    } else {
+        // A part of its own: when it fails, the work around it can still run its statements
+        // (on a server a failed statement otherwise stops the whole transaction) and fails
+        // only at its end.
+        ejecutar(QStringLiteral("SAVEPOINT parte%1").arg(transacciones_));
     }
     ++transacciones_;
 }
 
 void Td::confirmarTransaccion()
 {
-    if (transacciones_ <= 0 || --transacciones_ > 0)
+    if (transacciones_ <= 0)
         return;
+    if (--transacciones_ > 0) {
+        ejecutar(QStringLiteral("RELEASE SAVEPOINT parte%1").arg(transacciones_));
+        return;
+    }
     if (condenada_) {
         const QString motivo = deshacer();
         throw TolvaError(kMensajeTransaccionFallida + motivo);
@@ -305,6 +314,7 @@ void Td::deshacerTransaccion()
     if (--transacciones_ > 0) {
         // A part failed: whatever the callers in between do, the whole cannot be committed.
         condenada_ = true;
+        QSqlQuery(adoCP_).exec(QStringLiteral("ROLLBACK TO SAVEPOINT parte%1").arg(transacciones_));
         return;
     }
     const QString motivo = deshacer();

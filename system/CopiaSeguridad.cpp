@@ -481,14 +481,37 @@ bool CopiaSeguridad::guardarServidorEn(const QString& destino)
             if (ocupado_)
                 ocupado_(false);
         });
-        volcarServidor(d_, volcada.ruta());
-        const QString motivo = comprimir(volcada.ruta(), temporal.ruta());
-        if (!motivo.isEmpty())
-            throw TolvaError(errorGuardar(destino, QStringLiteral("%1 (archivo temporal %2)").arg(motivo, temporal.ruta())));
-        copiarArchivo(temporal.ruta(), destino);
+        conReconexion([&] {
+            volcarServidor(d_, volcada.ruta());
+            const QString motivo = comprimir(volcada.ruta(), temporal.ruta());
+            if (!motivo.isEmpty())
+                throw TolvaError(errorGuardar(destino, QStringLiteral("%1 (archivo temporal %2)").arg(motivo, temporal.ruta())));
+            copiarArchivo(temporal.ruta(), destino);
+        });
     }
+    if (conexionPerdida_)
+        return false;
     prompts_.mensaje(kAtencion, kCopiaFinalizada, Prompts::Icono::Informacion);
     return true;
+}
+
+void CopiaSeguridad::conReconexion(const std::function<void()>& trabajo)
+{
+    std::exception_ptr fallo;
+    try {
+        trabajo();
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    // The windows reload what the work may have changed, whatever happened.
+    try {
+        reconectar();
+    } catch (...) {
+        if (!fallo)
+            fallo = std::current_exception();
+    }
+    if (fallo)
+        std::rethrow_exception(fallo);
 }
 
 bool CopiaSeguridad::enArchivo() const
@@ -512,23 +535,25 @@ bool CopiaSeguridad::recuperarEnServidor(const QString& archivo)
             if (ocupado_)
                 ocupado_(false);
         });
-        copiarReemplazando(archivo, temporal.ruta());
-        valida = extraerBase(temporal.ruta(), extraida.ruta());
-        if (valida)
-            conArchivo(extraida.ruta(), [&](QSqlDatabase& base) {
-                // A copy of an older program gains what this one reads before its rows move.
-                Esquema::actualizar(base, Motor::predeterminado());
-                Transaccion transaccion(d_);
-                Esquema::copiarFilas(base, Motor::predeterminado(), d_.adoCP(), d_.motor());
-                transaccion.confirmar();
-            });
+        conReconexion([&] {
+            copiarReemplazando(archivo, temporal.ruta());
+            valida = extraerBase(temporal.ruta(), extraida.ruta());
+            if (valida)
+                conArchivo(extraida.ruta(), [&](QSqlDatabase& base) {
+                    // A copy of an older program gains what this one reads before its rows move.
+                    Esquema::actualizar(base, Motor::predeterminado());
+                    Transaccion transaccion(d_);
+                    Esquema::copiarFilas(base, Motor::predeterminado(), d_.adoCP(), d_.motor());
+                    transaccion.confirmar();
+                });
+        });
     }
+    if (conexionPerdida_)
+        return false;
     if (!valida) {
         prompts_.mensaje(kAtencion, kCopiaNoValida, Prompts::Icono::Advertencia);
         return false;
     }
-    if (!reconectar())
-        return false;
     prompts_.mensaje(kAtencion, kCopiaRecuperada, Prompts::Icono::Informacion);
     return true;
 }

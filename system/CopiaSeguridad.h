@@ -71,6 +71,8 @@ private:
     // On a server: the archive holds a database file made of every row, read at one moment;
     // the restore replaces every row in one transaction.
     bool guardarServidorEn(const QString& destino);
+    // Runs the work with the database open, then reconnects on every path.
+    void conReconexion(const std::function<void()>& trabajo);
     // Whether the data folder's database is a file (not a server's).
     bool enArchivo() const;
     bool recuperarEnServidor(const QString& archivo);

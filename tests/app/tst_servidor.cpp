@@ -124,7 +124,7 @@ private slots:
     {
         QTest::addColumn<QString>("caso");
         QTest::addColumn<QString>("motivo");
-        QTest::newRow("contraseña") << "contraseña" << "no debe llevar la contraseña";
+        QTest::newRow("contraseña") << "clave" << "no debe llevar la contraseña";
         QTest::newRow("esquema mal escrito") << "esquema" << "postgresql://usuario@servidor:5432/tolva";
         QTest::newRow("servidor que no responde") << "sin servidor" << "No se pudo conectar con el servidor de base de datos postgresql:///tolva?host=/nada/tolva";
         QTest::newRow("base de otro programa") << "otro programa" << "La base de datos no tiene las tablas de Tolva.";
@@ -136,8 +136,8 @@ private slots:
         QFETCH(QString, motivo);
         EntornoPrueba e;
         QString uri = e.baseVaciaEnServidor();
-        if (caso == QLatin1String("contraseña"))
-            uri.replace(QStringLiteral("postgresql:///"), QStringLiteral("postgresql://tolva:secreta@/"));
+        if (caso == QLatin1String("clave"))
+            uri.replace(QStringLiteral("postgresql:///"), QStringLiteral("postgresql://tolva:secreta@localhost/"));
         else if (caso == QLatin1String("esquema"))
             uri.replace(QStringLiteral("postgresql:"), QStringLiteral("postgresq:"));
         else if (caso == QLatin1String("sin servidor"))
@@ -146,7 +146,7 @@ private slots:
             ejecutarEn(uri, QStringLiteral("CREATE TABLE Clientes (ClienteID INTEGER, Nombre TEXT)"));
         const Salida s = tolva({QStringLiteral("servidor"), uri});
         QCOMPARE(s.codigo, 1);
-        QVERIFY2(s.err.contains(motivo), qPrintable(s.err));
+        QVERIFY2(s.err.contains(motivo), qPrintable(uri + QLatin1Char('\n') + s.err));
         QVERIFY(!QFile::exists(e.carpetaDatos() + QStringLiteral("servidor.txt")));
         if (caso == QLatin1String("otro programa"))
             QCOMPARE(ejecutarEn(uri, QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema()")).toInt(), 1);

@@ -36,6 +36,15 @@ public:
                          const QString& vencimiento = QStringLiteral("31/12/2012"));
     qint64 agregarCarta(qint64 blancoID, qint64 titularID, const QString& numero);
     int contar(const QString& tabla, const QString& condicion = {}, const QVariantList& valores = {});
+    // The whole database as it stands: the file's bytes, or on a server every row of every
+    // table in key order; two equal answers mean nothing was changed.
+    QByteArray contenidoBase();
+    // What the database folder ADODB holds: the file, or nothing when the database is a server's.
+    static QStringList archivosDeBase();
+    // A database failure planted for a test: every `operacion` ("INSERT", "UPDATE", "DELETE")
+    // on the table fails with `motivo`, or only the rows whose new values meet `condicion`
+    // (SQL on NEW.<column>).
+    void impedir(const QString& operacion, const QString& tabla, const QString& motivo, const QString& condicion = {});
 
 private:
     QTemporaryDir temporal_;
@@ -51,6 +60,10 @@ private:
         if (EntornoPrueba::enServidor())                                                 \
             QSKIP("La base de datos de esta prueba es un archivo; en el servidor no hay"); \
     } while (false)
+
+// A stored value as a file's database gives it back: booleans as 1 and 0, dates without
+// time as "yyyy-MM-dd" (a server gives them typed).
+QString textoGuardado(const QVariant& valor);
 
 // The fixtures folder of waybill-blank PDF files.
 QString carpetaFixtures();

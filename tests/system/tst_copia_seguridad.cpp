@@ -81,7 +81,8 @@ QStringList volcado(Td& d)
     for (const QString& tabla : CopiaSeguridad::tablasTolva()) {
         QSqlQuery q(d.adoCP());
         q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(tabla))) {
+        const QString clave = Esquema::clave(tabla);
+        if (!q.exec(QStringLiteral("SELECT * FROM %1").arg(tabla) + (clave.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + clave))) {
             lineas << tabla + QStringLiteral(": error");
             continue;
         }
@@ -271,7 +272,11 @@ class TstCopiaSeguridad : public QObject {
     }
 
     // The database file as it is on disk (nothing is pending: every write was committed).
-    QByteArray bytesBase() { return leer(e->archivoBase()); }
+    // The database as it stands: the file's bytes, or on a server every row.
+    QByteArray bytesBase()
+    {
+        return e->contenidoBase();
+    }
 
     QString guardarCopia(const QString& nombre)
     {
@@ -289,7 +294,7 @@ class TstCopiaSeguridad : public QObject {
             return QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         };
         QCOMPARE(entradas(e->carpetaTrabajo()), QStringList());
-        QCOMPARE(entradas(QFileInfo(e->archivoBase()).absolutePath()), QStringList{QStringLiteral("cp.mdb")});
+        QCOMPARE(entradas(QFileInfo(e->archivoBase()).absolutePath()), EntornoPrueba::archivosDeBase());
     }
 
 private slots:
