@@ -482,7 +482,11 @@ bool CopiaSeguridad::guardarServidorEn(const QString& destino)
                 ocupado_(false);
         });
         conReconexion([&] {
-            volcarServidor(d_, volcada.ruta());
+            try {
+                volcarServidor(d_, volcada.ruta());
+            } catch (const TolvaError& error) {
+                throw TolvaError(errorGuardar(destino, QStringLiteral("%1 (archivo temporal %2)").arg(error.texto(), volcada.ruta())));
+            }
             const QString motivo = comprimir(volcada.ruta(), temporal.ruta());
             if (!motivo.isEmpty())
                 throw TolvaError(errorGuardar(destino, QStringLiteral("%1 (archivo temporal %2)").arg(motivo, temporal.ruta())));

@@ -1,10 +1,14 @@
 #include "app/Servidor.h"
+#include "support/PromptsGuion.h"
+#include "system/CopiaSeguridad.h"
+#include "data/Esquema.h"
 #include "data/Motor.h"
 #include "data/UbicacionBase.h"
 #include "data/datamodule.h"
 #include "support/EntornoPrueba.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -150,6 +154,63 @@ private slots:
         QVERIFY(!QFile::exists(e.carpetaDatos() + QStringLiteral("servidor.txt")));
         if (caso == QLatin1String("otro programa"))
             QCOMPARE(ejecutarEn(uri, QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema()")).toInt(), 1);
+    }
+
+    // A backup of an older single PC restored onto the server: upgraded on the way, keys
+    // kept, the next key past the highest; the server's backup gives the same rows back as
+    // a file, images byte for byte. A bad archive leaves the server as it was.
+    void copia_deUnaPCAlServidorYDeVuelta()
+    {
+        EntornoPrueba e;
+        QTemporaryDir otraPC;
+        const QString archivo = otraPC.filePath(QStringLiteral("cp.mdb"));
+        const QByteArray imagen("\x89PNG\r\n\x1a\n\x00\xff imagen", 19);
+        {
+            Td local;
+            local.conectarA(otraPC.path(), archivo);
+            for (const char* grano : {"SOJA", "MAÍZ", "TRIGO"})
+                local.Insertar(QStringLiteral("Granos"), {{QStringLiteral("GranoNombre"), QString::fromUtf8(grano)}});
+            local.ejecutar(QStringLiteral("DELETE FROM Granos WHERE GranoID = 1"));
+            local.Insertar(QStringLiteral("CPxArchivo"), {{QStringLiteral("CPxArchivoCP"), QStringLiteral("553000000001")},
+                                                          {QStringLiteral("CPxArchivoProcesada"), true},
+                                                          {QStringLiteral("CPxArchivoImgCP"), imagen}});
+            local.ejecutar(QStringLiteral("ALTER TABLE CP DROP COLUMN CPTarifaReferencia"));
+        }
+        const QString copia = otraPC.filePath(QStringLiteral("pc.tolva"));
+        CopiaSeguridad::comprimirBase(archivo, copia);
+
+        PromptsGuion prompts;
+        prompts.respuestas = {true, true};
+        CopiaSeguridad enServidor(e.d(), prompts, e.carpetaDatos(), [&] { e.conectar(); return true; });
+        QVERIFY(enServidor.Recuperar(copia));
+        QCOMPARE(prompts.textos().last(), kCopiaRecuperada);
+        QCOMPARE(e.contar(QStringLiteral("Granos"), QStringLiteral("GranoID = 2 AND GranoNombre = ?"), {QStringLiteral("maíz")}), 1);
+        QCOMPARE(e.contar(QStringLiteral("CPxArchivo"), QStringLiteral("CPxArchivoProcesada = TRUE")), 1);
+        QVERIFY(Esquema::tieneColumna(e.d().adoCP(), QStringLiteral("CP"), QStringLiteral("CPTarifaReferencia")));
+        QCOMPARE(e.d().Insertar(QStringLiteral("Granos"), {{QStringLiteral("GranoNombre"), QStringLiteral("GIRASOL")}}), 4);
+        const QByteArray antes = e.contenidoBase();
+
+        // A bad archive: refused, the server untouched.
+        const QString mala = otraPC.filePath(QStringLiteral("mala.tolva"));
+        QFile f(mala);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("no es una copia") > 0);
+        f.close();
+        prompts.respuestas = {true, true};
+        QVERIFY(!enServidor.Recuperar(mala));
+        QCOMPARE(prompts.textos().last(), kCopiaNoValida);
+        QVERIFY(e.contenidoBase() == antes);
+
+        const QString deVuelta = otraPC.filePath(QStringLiteral("servidor.tolva"));
+        QVERIFY(enServidor.Guardar(deVuelta));
+        const QString extraida = otraPC.filePath(QStringLiteral("extraida.mdb"));
+        QVERIFY(CopiaSeguridad::extraerBase(deVuelta, extraida));
+        Td leida;
+        leida.conectarA(otraPC.path(), extraida);
+        QCOMPARE(leida.valorUnico(QStringLiteral("SELECT GROUP_CONCAT(GranoID || '=' || GranoNombre, ',') FROM "
+                                                 "(SELECT * FROM Granos ORDER BY GranoID)")).toString(),
+                 QStringLiteral("2=MAÍZ,3=TRIGO,4=GIRASOL"));
+        QCOMPARE(leida.valorUnico(QStringLiteral("SELECT CPxArchivoImgCP FROM CPxArchivo")).toByteArray(), imagen);
+        QCOMPARE(leida.valorUnico(QStringLiteral("SELECT CPxArchivoProcesada FROM CPxArchivo")).toInt(), 1);
     }
 
     void sinServidor_alArrancar_unMensajeQueLoNombra()

@@ -378,7 +378,7 @@ private slots:
     {
         QFETCH(int, caso);
         const QString valida = guardarCopia(QStringLiteral("buena.tolva"));
-        const QByteArray base = leer(e->archivoBase());
+        const QByteArray base = bytesBase();
         const QString ruta = afuera->filePath(QStringLiteral("mala.tolva"));
         switch (caso) {
         case 0: escribir(ruta, "Esto no es una copia de seguridad.\n"); break;
@@ -424,7 +424,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(e->carpetaDatos() + QStringLiteral("cp.mdb")));
         QVERIFY(!QFileInfo::exists(e->carpetaDatos() + QStringLiteral("../cp.mdb")));
         QCOMPARE(QDir(e->carpetaDatos() + QStringLiteral("ADODB")).entryList(QDir::Files),
-                 QStringList{QStringLiteral("cp.mdb")});
+                 EntornoPrueba::archivosDeBase());
     }
 
     // Declining a question or cancelling a dialog changes nothing and reconnects nothing.
@@ -506,6 +506,7 @@ private slots:
     // holds the database as it was before that write, complete and readable.
     void escrituraAjenaPendiente()
     {
+        SOLO_ARCHIVO();
         const int titulares = e->contar(QStringLiteral("Titulares"));
         const QString conexion = QStringLiteral("otro-programa");
         QString ruta;
@@ -550,6 +551,7 @@ private slots:
     // brought up to date by the reconnection.
     void copiaAntigua()
     {
+        SOLO_ARCHIVO();
         const QString vieja = afuera->filePath(QStringLiteral("vieja.mdb"));
         QVERIFY(QFile::copy(e->archivoBase(), vieja));
         {
@@ -584,6 +586,7 @@ private slots:
     // stays byte for byte and no temporary file is left beside it or in the work folder.
     void discoLleno()
     {
+        SOLO_ARCHIVO();
         const QString ruta = guardarCopia(QStringLiteral("copia.tolva"));
         const QByteArray anterior = leer(ruta);
         agregarImagenesGrandes(*e, 400);
@@ -608,6 +611,7 @@ private slots:
     // the old file stays byte for byte, nothing is left beside it.
     void destinoLleno()
     {
+        SOLO_ARCHIVO();
         const QString ruta = guardarCopia(QStringLiteral("copia.tolva"));
         const QByteArray anterior = leer(ruta);
         agregarImagenesGrandes(*e, 400);
@@ -675,7 +679,7 @@ private slots:
         QCOMPARE(s.ultimaLinea(), kCopiaNoValida);
         QVERIFY(bytesBase() == base);
         QCOMPARE(QDir(e->carpetaDatos() + QStringLiteral("ADODB")).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{QStringLiteral("cp.mdb")});
+                 EntornoPrueba::archivosDeBase());
         QCOMPARE(QDir(e->carpetaTrabajo()).entryList(QDir::Files | QDir::Hidden), QStringList());
         e->conectar();
     }
@@ -716,8 +720,8 @@ private slots:
         const QByteArray base = bytesBase();
         e->d().desconectar();
         QCOMPARE(Cli::ejecutar({QStringLiteral("tolva"), QStringLiteral("recuperar"), QStringLiteral("--si"), mala}), 1);
-        QVERIFY(bytesBase() == base);
         e->conectar();
+        QVERIFY(bytesBase() == base);
     }
     void restosAlArrancar_data()
     {
@@ -733,6 +737,7 @@ private slots:
     // goes at the next start; what a running program holds, and every other file, stays.
     void restosAlArrancar()
     {
+        SOLO_ARCHIVO();
         QFETCH(QString, carpeta);
         QFETCH(QString, prefijo);
         QFETCH(QStringList, hechos);
@@ -776,6 +781,7 @@ private slots:
     // folder: the import removes only its own files and the backup ends whole.
     void importarDuranteCopia()
     {
+        SOLO_ARCHIVO();
         const QString programa = qEnvironmentVariable("TOLVA_BUILD") + QStringLiteral("/app/tolva");
         e->agregarTitular(QStringLiteral("X"));
         agregarImagenesGrandes(*e, 40000);
@@ -829,6 +835,7 @@ private slots:
     // work; every write is refused saying why, and the file stays byte for byte, still read-only.
     void baseSoloLectura()
     {
+        SOLO_ARCHIVO();
         QFETCH(QStringList, orden);
         QFETCH(int, codigo);
         QFETCH(QString, mensaje);
@@ -862,6 +869,7 @@ private slots:
     // so instead of the general connection message, and the file stays as it was.
     void baseSoloLecturaAntigua()
     {
+        SOLO_ARCHIVO();
         e->d().ejecutar(QStringLiteral("ALTER TABLE CP DROP COLUMN CPTarifaReferencia"));
         e->d().desconectar();
         QVERIFY(QFile::setPermissions(e->archivoBase(), QFile::ReadOwner | QFile::ReadGroup));
