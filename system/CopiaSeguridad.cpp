@@ -482,14 +482,17 @@ bool CopiaSeguridad::guardarServidorEn(const QString& destino)
                 ocupado_(false);
         });
         conReconexion([&] {
+            const auto fallo = [&](const QString& motivo, const QString& archivo) {
+                return TolvaError(errorGuardar(destino, QStringLiteral("%1 (archivo temporal %2)").arg(motivo, archivo)));
+            };
             try {
                 volcarServidor(d_, volcada.ruta());
             } catch (const TolvaError& error) {
-                throw TolvaError(errorGuardar(destino, QStringLiteral("%1 (archivo temporal %2)").arg(error.texto(), volcada.ruta())));
+                throw fallo(error.texto(), volcada.ruta());
             }
             const QString motivo = comprimir(volcada.ruta(), temporal.ruta());
             if (!motivo.isEmpty())
-                throw TolvaError(errorGuardar(destino, QStringLiteral("%1 (archivo temporal %2)").arg(motivo, temporal.ruta())));
+                throw fallo(motivo, temporal.ruta());
             copiarArchivo(temporal.ruta(), destino);
         });
     }

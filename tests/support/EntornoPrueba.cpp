@@ -158,27 +158,7 @@ QByteArray EntornoPrueba::contenidoBase()
         QFile archivo(archivoBase());
         return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray("<no se pudo leer>");
     }
-    QStringList lineas;
-    for (const TablaEsquema& tabla : Esquema::tablas()) {
-        const QString clave = Esquema::clave(tabla.nombre);
-        QSqlQuery consulta(d_->adoCP());
-        if (!consulta.exec(QStringLiteral("SELECT * FROM %1").arg(tabla.nombre)
-                           + (clave.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + clave))) {
-            lineas << tabla.nombre + QStringLiteral(": ") + consulta.lastError().text();
-            continue;
-        }
-        while (consulta.next()) {
-            QStringList celdas;
-            for (int i = 0; i < consulta.record().count(); ++i) {
-                const QVariant v = consulta.value(i);
-                celdas << (v.isNull() ? QStringLiteral("<null>")
-                                      : v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex())
-                                                                            : textoGuardado(v));
-            }
-            lineas << tabla.nombre + QStringLiteral(": ") + celdas.join(QStringLiteral(" | "));
-        }
-    }
-    return lineas.join(QLatin1Char('\n')).toUtf8();
+    return volcado(*d_).join(QLatin1Char('\n')).toUtf8();
 }
 
 QStringList EntornoPrueba::archivosDeBase()
@@ -201,6 +181,31 @@ void EntornoPrueba::impedir(const QString& operacion, const QString& tabla, cons
                      .arg(nombre, condicion.isEmpty() ? QStringLiteral("TRUE") : condicion, motivo, fila));
     d_->ejecutar(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
                      .arg(nombre, operacion, tabla));
+}
+
+QStringList volcado(Td& d)
+{
+    QStringList lineas;
+    for (const TablaEsquema& tabla : Esquema::tablas()) {
+        const QString clave = Esquema::clave(tabla.nombre);
+        QSqlQuery consulta(d.adoCP());
+        if (!consulta.exec(QStringLiteral("SELECT * FROM %1").arg(tabla.nombre)
+                           + (clave.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + clave))) {
+            lineas << tabla.nombre + QStringLiteral(": ") + consulta.lastError().text();
+            continue;
+        }
+        while (consulta.next()) {
+            QStringList celdas;
+            for (int i = 0; i < consulta.record().count(); ++i) {
+                const QVariant v = consulta.value(i);
+                celdas << (v.isNull() ? QStringLiteral("<null>")
+                                      : v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex())
+                                                                            : textoGuardado(v));
+            }
+            lineas << tabla.nombre + QStringLiteral(": ") + celdas.join(QStringLiteral(" | "));
+        }
+    }
+    return lineas;
 }
 
 QString textoGuardado(const QVariant& valor)

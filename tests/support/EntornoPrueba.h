@@ -61,6 +61,10 @@ private:
             QSKIP("La base de datos de esta prueba es un archivo; en el servidor no hay"); \
     } while (false)
 
+// Every row of every table, pictures included, as text, in key order: two equal dumps mean
+// equal data.
+QStringList volcado(Td& d);
+
 // A stored value as a file's database gives it back: booleans as 1 and 0, dates without
 // time as "yyyy-MM-dd" (a server gives them typed).
 QString textoGuardado(const QVariant& valor);

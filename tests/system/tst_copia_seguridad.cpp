@@ -74,31 +74,6 @@ QStringList nombresEnZip(const QString& ruta)
     return nombres;
 }
 
-// Every row of every table, blobs included, as text: two equal dumps mean equal data.
-QStringList volcado(Td& d)
-{
-    QStringList lineas;
-    for (const QString& tabla : CopiaSeguridad::tablasTolva()) {
-        QSqlQuery q(d.adoCP());
-        q.setForwardOnly(true);
-        const QString clave = Esquema::clave(tabla);
-        if (!q.exec(QStringLiteral("SELECT * FROM %1").arg(tabla) + (clave.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + clave))) {
-            lineas << tabla + QStringLiteral(": error");
-            continue;
-        }
-        while (q.next()) {
-            QStringList celdas;
-            for (int i = 0; i < q.record().count(); ++i) {
-                const QVariant v = q.value(i);
-                celdas << (v.isNull() ? QStringLiteral("<null>")
-                                      : v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex())
-                                                                            : v.toString());
-            }
-            lineas << tabla + QStringLiteral(": ") + celdas.join(QStringLiteral(" | "));
-        }
-    }
-    return lineas;
-}
 
 QByteArray imagenPng(int semilla)
 {
