@@ -6,10 +6,11 @@ cd "$(dirname "$0")"
 
 PAQUETES=(
   build-essential cmake make pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n libgl-dev libsqlite3-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n libgl-dev libsqlite3-dev
   libzbar0 libzip-dev libxlsxwriter-dev libqpdf-dev
   poppler-utils imagemagick fonts-liberation python3
   xvfb xauth valgrind
+  postgresql-15
 )
 
 faltantes=()

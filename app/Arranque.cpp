@@ -18,4 +18,10 @@ Resultado conectar(Td& d, Prompts& prompts, const QString& carpetaDatos)
     return d.tmyTitulares.filas() == 0 ? Resultado::SinTitular : Resultado::Listo;
 }
 
+QString textoBase(const Td& d)
+{
+    return d.motor().porArchivo() ? QStringLiteral("Base de datos local: %1").arg(d.descripcionBase())
+                                  : QStringLiteral("Base de datos en el servidor %1").arg(d.descripcionBase());
+}
+
 } // namespace Arranque

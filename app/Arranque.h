@@ -19,4 +19,8 @@ enum class Resultado {
 // Throws TolvaError when the work folder cannot be made.
 Resultado conectar(Td& d, Prompts& prompts, const QString& carpetaDatos);
 
+// Which database a connected program works on, for the user: "Base de datos local: …" or
+// "Base de datos en el servidor …".
+QString textoBase(const Td& d);
+
 } // namespace Arranque

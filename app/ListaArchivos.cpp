@@ -79,7 +79,7 @@ void abrir(Td& d, const QString& titular, const QString& ver)
     if (titular != kTodos)
         valores << titular;
     if (titular == kTodos && ver == kTodos) {
-        sql += QStringLiteral(" ORDER BY t.TitularNombre, a.ArchivoCPFecha, a.ArchivoCPID");
+        sql += QStringLiteral(" ORDER BY t.TitularNombre NULLS FIRST, a.ArchivoCPFecha NULLS FIRST, a.ArchivoCPID");
     } else {
         QStringList condiciones;
         if (titular != kTodos) {
@@ -92,7 +92,7 @@ void abrir(Td& d, const QString& titular, const QString& ver)
             condiciones << QString::fromLatin1(kDisponibles) + QStringLiteral(" = 0");
         if (!condiciones.isEmpty())
             sql += QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));
-        sql += QStringLiteral(" ORDER BY a.ArchivoCPFecha, a.ArchivoCPID");
+        sql += QStringLiteral(" ORDER BY a.ArchivoCPFecha NULLS FIRST, a.ArchivoCPID");
     }
     d.AbrirConsulta(d.qmyArchivosCP, sql, valores);
 }

@@ -2,12 +2,15 @@
 
 #include "app/ListaArchivos.h"
 #include "app/PromptsConsola.h"
+#include "app/Servidor.h"
+#include "data/UbicacionBase.h"
 #include "data/Cuit.h"
 #include "data/ModeloGrilla.h"
 #include "data/datamodule.h"
 #include "masterdata/AltaTitular.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QTextStream>
 
 namespace {
@@ -45,6 +48,26 @@ int lotes(ContextoCli& c, const QCommandLineParser& p)
     return 0;
 }
 
+int servidor(ContextoCli& c, const QCommandLineParser& p)
+{
+    const QStringList uri = p.positionalArguments();
+    const bool local = p.isSet(QStringLiteral("local"));
+    if (local == (uri.size() == 1) || uri.size() > 1) {
+        c.err << QStringLiteral("Indique la dirección del servidor (postgresql://usuario@servidor:5432/tolva) o --local.\n");
+        return 1;
+    }
+    if (local) {
+        Servidor::elegirLocal(c.carpetaDatos);
+        c.out << QStringLiteral("Base de datos: %1\n").arg(QDir::toNativeSeparators(UbicacionBase::archivoLocal(c.carpetaDatos)));
+    } else {
+        Servidor::elegirBase(c.d, c.carpetaDatos, uri.first());
+        c.out << QStringLiteral("Base de datos: servidor %1\n").arg(c.d.descripcionBase());
+    }
+    if (!qEnvironmentVariableIsEmpty("TOLVA_BASE"))
+        c.err << QStringLiteral("Atención: mientras la variable TOLVA_BASE esté definida, el programa usa la base que ella indica.\n");
+    return 0;
+}
+
 } // namespace
 
 QVector<OrdenCli> ordenesPrincipales()
@@ -65,5 +88,13 @@ QVector<OrdenCli> ordenesPrincipales()
              p.addOption({QStringLiteral("ver"), QStringLiteral("Todos, Con CP disponibles o Sin CP disponibles."), QStringLiteral("FILTRO")});
          },
          lotes},
+        {QStringLiteral("servidor"), QStringLiteral("URI | --local"),
+         QStringLiteral("Elige la base de datos de esta computadora: la del servidor PostgreSQL de la oficina "
+                        "(postgresql://usuario@servidor:5432/tolva; la contraseña va en ~/.pgpass) o la local."),
+         [](QCommandLineParser& p) {
+             p.addPositionalArgument(QStringLiteral("URI"), QStringLiteral("Dirección del servidor."));
+             p.addOption({QStringLiteral("local"), QStringLiteral("Vuelve a la base de datos local.")});
+         },
+         servidor},
     };
 }

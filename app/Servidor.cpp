@@ -1,7 +1,10 @@
 #include "app/Servidor.h"
 
 #include "data/Prompts.h"
+#include "data/Motor.h"
 #include "data/TolvaError.h"
+#include "data/UbicacionBase.h"
+#include "data/datamodule.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -37,6 +40,23 @@ void registrar(const QString& carpetaDatos, const QString& carpeta)
     flujo.flush();
     if (flujo.status() != QTextStream::Ok || !archivo.commit())
         throw fallo();
+}
+
+void elegirBase(Td& d, const QString& carpetaDatos, const QString& uri)
+{
+    if (!Motor::esDireccionServidor(uri))
+        throw TolvaError(QStringLiteral("La dirección del servidor debe tener la forma "
+                                        "postgresql://usuario@servidor:5432/tolva."));
+    const QString problema = UbicacionBase::problemaRegistro(uri);
+    if (!problema.isEmpty())
+        throw TolvaError(problema);
+    d.conectarA(carpetaDatos, uri);
+    UbicacionBase::registrarServidor(carpetaDatos, uri);
+}
+
+void elegirLocal(const QString& carpetaDatos)
+{
+    UbicacionBase::registrarLocal(carpetaDatos);
 }
 
 } // namespace Servidor

@@ -110,6 +110,8 @@ void TFMain::construirVentana()
     stStatus = new QStatusBar;
     lblEstado = new QLabel;
     stStatus->addWidget(lblEstado, 1);
+    lblBase = new QLabel;
+    stStatus->addPermanentWidget(lblBase);
     setStatusBar(stStatus);
 
     connect(cmbTitulares, &QComboBox::currentIndexChanged, this, accion(this, &TFMain::cmbTitularesChange));
@@ -148,6 +150,7 @@ bool TFMain::Conectar()
     const Arranque::Resultado conexion = Arranque::conectar(d_, prompts_, CarpetaDatos);
     if (conexion == Arranque::Resultado::SinConexion)
         return false;
+    lblBase->setText(Arranque::textoBase(d_));
     const Configuracion estado = Estado::leer(d_);
     if (conexion == Arranque::Resultado::SinTitular) {
         AgregarTitular();

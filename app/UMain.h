@@ -71,6 +71,8 @@ public:
     QTableView* dbgArchivos;
     QStatusBar* stStatus;
     QLabel* lblEstado;
+    // Which database the program works on: the local file or the office server.
+    QLabel* lblBase;
 
     // The blanks window of the selected batch; the batch list is rebuilt when it closes.
     void CreaVerCP();

@@ -223,7 +223,7 @@ Sentencia sentencia(const Pedido& pedido)
     condiciones << QStringLiteral("CPxArchivo.CPxArchivoEstado = -1");
     // The key breaks ties between waybills loaded on the same day, so the list is the same every time.
     const QString orden = pedido.seleccion ? QStringLiteral(" ORDER BY CP.CPID DESC")
-                                           : QStringLiteral(" ORDER BY CP.CPFechaCarga, CP.CPID");
+                                           : QStringLiteral(" ORDER BY CP.CPFechaCarga NULLS FIRST, CP.CPID");
     s.sql = seleccion() + desde() + QStringLiteral(" WHERE ")
             + condiciones.join(QStringLiteral(" AND ")) + orden;
     return s;

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 #include <algorithm>
@@ -145,6 +146,12 @@ const char* const kIndiceFechaCarga = "CREATE INDEX IF NOT EXISTS CPPorFechaCarg
 void ejecutar(QSqlDatabase& base, const QString& sql, const QVariantList& valores = {})
 {
     QSqlQuery consulta(base);
+    // A statement without values runs as it is: a server prepares no schema statement.
+    if (valores.isEmpty()) {
+        if (!consulta.exec(sql))
+            throw TolvaError(QStringLiteral("Error de base de datos: %1").arg(consulta.lastError().text()));
+        return;
+    }
     if (!consulta.prepare(sql))
         throw TolvaError(QStringLiteral("Error de base de datos: %1").arg(consulta.lastError().text()));
     for (const QVariant& valor : valores)
@@ -170,12 +177,15 @@ QString deshacer(QSqlDatabase& base)
     return QStringLiteral(" No se pudo deshacer la transacción: %1").arg(base.lastError().text());
 }
 
-// Runs the statements in one transaction: all of them or none.
-void ejecutarTodo(QSqlDatabase& base, const std::function<void()>& sentencias)
+// Runs the statements in one transaction: all of them or none. The database's write lock
+// comes first, so that two programs changing the schema at once follow one another.
+void ejecutarTodo(QSqlDatabase& base, const Motor& motor, const std::function<void()>& sentencias)
 {
     if (!base.transaction())
         throw TolvaError(QStringLiteral("Error de base de datos: %1").arg(base.lastError().text()));
     try {
+        if (!motor.bloquearEscritura().isEmpty())
+            valor(base, motor.bloquearEscritura());
         sentencias();
     } catch (const TolvaError& error) {
         throw TolvaError(error.texto() + deshacer(base));
@@ -259,7 +269,13 @@ const QStringList& provincias()
 
 void crear(QSqlDatabase& base, const Motor& motor)
 {
-    ejecutarTodo(base, [&] {
+    ejecutarTodo(base, motor, [&] {
+        // Another program may have made them while this one waited for the lock.
+        const std::optional<QStringList> presentes = motor.tablas(base);
+        if (presentes && !presentes->isEmpty())
+            return;
+        for (const QString& sentencia : motor.preparacion())
+            ejecutar(base, sentencia);
         for (const TablaEsquema& t : tablas())
             ejecutar(base, crearTabla(t, motor));
         for (const char* indice : kIndices)
@@ -271,10 +287,23 @@ void crear(QSqlDatabase& base, const Motor& motor)
 
 QStringList columnas(QSqlDatabase& base, const QString& tabla)
 {
-    const QSqlRecord registro = base.record(tabla);
+    // An engine that folds unquoted names to lower case keeps the table and its columns
+    // under those names; they are given back as the schema spells them.
+    QSqlRecord registro = base.record(tabla);
+    if (registro.isEmpty())
+        registro = base.record(tabla.toLower());
+    QStringList propios;
+    for (const TablaEsquema& t : tablas())
+        if (t.nombre.compare(tabla, Qt::CaseInsensitive) == 0)
+            for (const ColumnaEsquema& c : t.columnas)
+                propios << c.nombre;
     QStringList nombres;
-    for (int i = 0; i < registro.count(); ++i)
-        nombres << registro.fieldName(i);
+    for (int i = 0; i < registro.count(); ++i) {
+        const QString nombre = registro.fieldName(i);
+        const qsizetype propio = propios.indexOf(QRegularExpression(QRegularExpression::escape(nombre),
+                                                                     QRegularExpression::CaseInsensitiveOption));
+        nombres << (propio >= 0 ? propios.at(propio) : nombre);
+    }
     return nombres;
 }
 
@@ -315,7 +344,15 @@ void actualizar(QSqlDatabase& base, const Motor& motor)
     // with a table of the same name stays as it is.
     if (!esBaseTolva(base, motor))
         throw TolvaError(QStringLiteral("La base de datos no tiene las tablas de Tolva."));
-    ejecutarTodo(base, [&] {
+    // Nothing is written when nothing is missing: on a server another workstation may be
+    // holding the write lock for a long import.
+    const QStringList indices = motor.indices(base);
+    const bool faltaIndice = !indices.contains(QStringLiteral("CPxArchivoResumen"), Qt::CaseInsensitive)
+        || !indices.contains(QStringLiteral("CPxArchivoPorCEE"), Qt::CaseInsensitive);
+    if (!necesitaActualizacion(base) && !faltaIndice
+        && valor(base, QStringLiteral("SELECT COUNT(*) FROM Estado")).toInt() <= 1)
+        return;
+    ejecutarTodo(base, motor, [&] {
         if (!tieneColumna(base, QStringLiteral("CPxArchivo"), QStringLiteral("CPxArchivoCP"))) {
             for (const char* nueva : kColumnasNuevasCPxArchivo)
                 agregarColumna(base, motor, QStringLiteral("CPxArchivo"), QString::fromLatin1(nueva));
@@ -336,6 +373,53 @@ void actualizar(QSqlDatabase& base, const Motor& motor)
             && valor(base, QStringLiteral("SELECT COUNT(*) FROM Estado")).toInt() > 1)
             motor.conservarPrimeraFila(base, QStringLiteral("Estado"));
     });
+}
+
+void copiarFilas(QSqlDatabase& origen, const Motor& motorOrigen, QSqlDatabase& destino, const Motor& motorDestino)
+{
+    const std::optional<QStringList> presentes = motorOrigen.tablas(origen);
+    if (!presentes)
+        throw TolvaError(QStringLiteral("La base de datos de origen no se puede leer."));
+    for (const TablaEsquema& t : tablas()) {
+        ejecutar(destino, QStringLiteral("DELETE FROM %1").arg(t.nombre));
+        if (!presentes->contains(t.nombre, Qt::CaseInsensitive))
+            continue;
+        const QStringList columnasOrigen = columnas(origen, t.nombre);
+        QVector<ColumnaEsquema> copiadas;
+        QStringList nombres;
+        QStringList marcas;
+        for (const ColumnaEsquema& c : t.columnas)
+            if (columnasOrigen.contains(c.nombre, Qt::CaseInsensitive)) {
+                copiadas << c;
+                nombres << c.nombre;
+                marcas << QStringLiteral("?");
+            }
+        QSqlQuery lectura(origen);
+        lectura.setForwardOnly(true);
+        if (!lectura.exec(QStringLiteral("SELECT %1 FROM %2").arg(nombres.join(QLatin1Char(',')), t.nombre)))
+            throw TolvaError(QStringLiteral("Error de base de datos: %1").arg(lectura.lastError().text()));
+        QSqlQuery escritura(destino);
+        if (!escritura.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(t.nombre, nombres.join(QLatin1Char(',')), marcas.join(QLatin1Char(',')))))
+            throw TolvaError(QStringLiteral("Error de base de datos: %1").arg(escritura.lastError().text()));
+        while (lectura.next()) {
+            for (int i = 0; i < copiadas.size(); ++i) {
+                QVariant valor = lectura.value(i);
+                // A file keeps its booleans as numbers; a server wants them as booleans.
+                if (copiadas.at(i).tipo == ColumnaEsquema::Tipo::Logico && !valor.isNull())
+                    valor = QVariant(valor.toBool());
+                escritura.bindValue(i, valor);
+            }
+            if (!escritura.exec())
+                throw TolvaError(QStringLiteral("Error de base de datos en la tabla %1: %2")
+                                     .arg(t.nombre, escritura.lastError().text()));
+        }
+        if (lectura.lastError().isValid())
+            throw TolvaError(QStringLiteral("Error de base de datos: %1").arg(lectura.lastError().text()));
+        const QString claveTabla = clave(t.nombre);
+        if (!claveTabla.isEmpty())
+            motorDestino.moverSecuencia(destino, t.nombre, claveTabla);
+    }
 }
 
 int largo(const QString& tablaNombre, const QString& nombre)

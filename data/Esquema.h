@@ -38,6 +38,13 @@ bool esBaseTolva(QSqlDatabase& base, const Motor& motor);
 QStringList columnas(QSqlDatabase& base, const QString& tabla);
 bool tieneColumna(QSqlDatabase& base, const QString& tabla, const QString& columna);
 
+// Replaces the rows of every table of the schema in `destino` with those of `origen`,
+// keys kept, and moves the key sequences of `destino` past the highest key. Tables and
+// columns that `origen` lacks are left empty. Runs inside the transactions the caller
+// holds on both (a consistent read of the one, all-or-nothing on the other). Throws
+// TolvaError.
+void copiarFilas(QSqlDatabase& origen, const Motor& motorOrigen, QSqlDatabase& destino, const Motor& motorDestino);
+
 // The provinces of a new database, in their order.
 const QStringList& provincias();
 

@@ -37,8 +37,18 @@ class Motor {
 public:
     virtual ~Motor() = default;
 
-    // The engine of the program's databases: SQLite, one file.
+    // The embedded engine: SQLite, one file under the data folder.
     static const Motor& predeterminado();
+    // The office server: PostgreSQL, addressed by a connection URI.
+    static const Motor& servidor();
+    // The engine of an address: a PostgreSQL URI goes to the server, anything else is a file.
+    static const Motor& para(const QString& direccion);
+    static bool esDireccionServidor(const QString& direccion);
+
+    // Whether the database is one file whose copy is its backup.
+    virtual bool porArchivo() const = 0;
+    // The address as the user reads it in messages (a server's never shows a password).
+    virtual QString descripcion(const QString& direccion) const = 0;
 
     // Opens the database file under the connection name (a missing file is created empty)
     // and prepares the connection: names compare without regard to letter case, accented
@@ -69,11 +79,24 @@ public:
     virtual QString definicion(const ColumnaEsquema& columna) const = 0;
     // The statement that starts a write transaction, taking the write lock at once.
     virtual QString empezarEscritura() const = 0;
+    // The statement that starts a read of the whole database that sees it as it was at one
+    // moment, whatever is written meanwhile.
+    virtual QString empezarLectura() const = 0;
+    // The statement that then waits for the one write lock of the database, so that writers
+    // follow one another as on a file; empty where the start already took it.
+    virtual QString bloquearEscritura() const = 0;
+    // What a new database needs before its tables (the comparison of names).
+    virtual QStringList preparacion() const = 0;
+    // After rows were written with their own keys: the next new row of the table gets a
+    // key past the highest one.
+    virtual void moverSecuencia(QSqlDatabase& base, const QString& tabla, const QString& clave) const = 0;
     // An expression of digits compared character by character (MIN/MAX of numbers kept as text).
     virtual QString textoBinario(const QString& expresion) const = 0;
     // The names of the tables; nullopt when the file is not a database or a damaged one.
     // Throws TolvaError when it cannot be read for another reason.
     virtual std::optional<QStringList> tablas(QSqlDatabase& base) const = 0;
+    // The names of the indexes.
+    virtual QStringList indices(QSqlDatabase& base) const = 0;
     // Leaves only the first row of a table that has no key.
     virtual void conservarPrimeraFila(QSqlDatabase& base, const QString& tabla) const = 0;
 

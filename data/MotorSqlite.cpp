@@ -3,6 +3,7 @@
 #include "data/Carpetas.h"
 #include "data/TolvaError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -219,6 +220,10 @@ private:
 
 class MotorSqlite : public Motor {
 public:
+    bool porArchivo() const override { return true; }
+
+    QString descripcion(const QString& direccion) const override { return QDir::toNativeSeparators(direccion); }
+
     QSqlDatabase abrir(const QString& conexion, const QString& archivo) const override
     {
         // A file the user marked read-only is never written, even where the system would
@@ -319,6 +324,11 @@ public:
     }
 
     QString empezarEscritura() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QString bloquearEscritura() const override { return {}; }
+    QString empezarLectura() const override { return QStringLiteral("BEGIN"); }
+    QStringList preparacion() const override { return {}; }
+    // AUTOINCREMENT keeps the highest key ever written, own keys included.
+    void moverSecuencia(QSqlDatabase&, const QString&, const QString&) const override {}
 
     QString textoBinario(const QString& expresion) const override
     {
@@ -334,6 +344,17 @@ public:
                 return std::nullopt;
             throw TolvaError(errorBase(consulta.lastError()));
         }
+        QStringList nombres;
+        while (consulta.next())
+            nombres << consulta.value(0).toString();
+        return nombres;
+    }
+
+    QStringList indices(QSqlDatabase& base) const override
+    {
+        QSqlQuery consulta(base);
+        if (!consulta.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")))
+            throw TolvaError(errorBase(consulta.lastError()));
         QStringList nombres;
         while (consulta.next())
             nombres << consulta.value(0).toString();
@@ -409,4 +430,15 @@ const Motor& Motor::predeterminado()
 {
     static const MotorSqlite sqlite;
     return sqlite;
+}
+
+bool Motor::esDireccionServidor(const QString& direccion)
+{
+    return direccion.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
+        || direccion.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
+const Motor& Motor::para(const QString& direccion)
+{
+    return esDireccionServidor(direccion) ? servidor() : predeterminado();
 }

@@ -6,6 +6,7 @@
 #include "data/Esquema.h"
 #include "data/Prompts.h"
 #include "data/TolvaError.h"
+#include "data/UbicacionBase.h"
 
 #include <QDate>
 #include <QDir>
@@ -22,6 +23,9 @@
 
 const QString kMensajeErrorConexion = QStringLiteral(
     "Hay problemas para conectarse a la base de datos, por favor verifique la instalación");
+const QString kMensajeErrorServidor = QStringLiteral(
+    "Hay problemas para conectarse a la base de datos del servidor %1, por favor verifique que el servidor esté "
+    "en marcha y que esta computadora llegue a él por la red.\n\n%2");
 const QString kMensajeTransaccionFallida =
     QStringLiteral("No se guardó ningún cambio: una parte de la operación falló y se deshizo todo.");
 
@@ -43,7 +47,7 @@ QString errorBase(const QSqlError& error)
 
 Td::Td(QObject* parent)
     : QObject(parent),
-      motor_(Motor::predeterminado()),
+      motor_(&Motor::predeterminado()),
       nombreConexion_(QStringLiteral("adoCP-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     qmyArchivosCP.setCalculados({QStringLiteral("Disponibles"), QStringLiteral("TotalAnuladas")},
@@ -67,16 +71,32 @@ bool Td::ConectarBase(const QString& carpetaDatos, Prompts& prompts)
         return true;
     } catch (const TolvaError& error) {
         motivoFalla_ = error.texto();
-        // The one failure that the user can mend alone is said as it is.
-        const bool soloLectura = motivoFalla_ == kBaseSoloLecturaAntigua.arg(archivoBase_);
-        prompts.mensaje(QStringLiteral("Error"), soloLectura ? motivoFalla_ : kMensajeErrorConexion, Prompts::Icono::Error);
+        // The failures that the user can mend alone are said as they are: a read-only file,
+        // an address that cannot be read; a server is named.
+        QString mensaje = kMensajeErrorConexion;
+        if (archivoBase_.isEmpty() || motivoFalla_ == kBaseSoloLecturaAntigua.arg(descripcionBase()))
+            mensaje = motivoFalla_;
+        else if (!motor_->porArchivo())
+            mensaje = kMensajeErrorServidor.arg(descripcionBase(), motivoFalla_);
+        prompts.mensaje(QStringLiteral("Error"), mensaje, Prompts::Icono::Error);
         return false;
     }
 }
 
+QString Td::descripcionBase() const
+{
+    return motor_->descripcion(archivoBase_);
+}
+
 void Td::conectar(const QString& carpetaDatos)
 {
-    const QString archivo = QDir(carpetaDatos).filePath(QStringLiteral("ADODB/cp.mdb"));
+    if (!conectado())
+        archivoBase_.clear();
+    conectarA(carpetaDatos, UbicacionBase::direccion(carpetaDatos));
+}
+
+void Td::conectarA(const QString& carpetaDatos, const QString& archivo)
+{
     if (conectado() && archivo == archivoBase_) {
         ActualizarEsquema();
         return;
@@ -84,11 +104,14 @@ void Td::conectar(const QString& carpetaDatos)
     desconectar();
     carpetaDatos_ = carpetaDatos;
     archivoBase_ = archivo;
-    if (!QFileInfo::exists(archivo))
+    motor_ = &Motor::para(archivo);
+    if (motor_->porArchivo() && !QFileInfo::exists(archivo))
         crearBase(archivo);
     try {
-        adoCP_ = motor_.abrir(nombreConexion_, archivo);
-        soloLectura_ = motor_.soloLectura(adoCP_);
+        adoCP_ = motor_->abrir(nombreConexion_, archivo);
+        soloLectura_ = motor_->soloLectura(adoCP_);
+        if (!motor_->porArchivo())
+            crearSiVacia();
         ActualizarEsquema();
     } catch (...) {
         // The file stays as it is: it may hold another program's work.
@@ -106,17 +129,26 @@ void Td::crearBase(const QString& archivo)
     const QString conexion = nombreConexion_ + QStringLiteral("-nueva");
     try {
         {
-            QSqlDatabase base = motor_.abrir(conexion, nueva.ruta());
+            QSqlDatabase base = motor_->abrir(conexion, nueva.ruta());
             const auto cerrar = qScopeGuard([&] { base.close(); });
-            Esquema::crear(base, motor_);
-            Esquema::actualizar(base, motor_);
+            Esquema::crear(base, *motor_);
+            Esquema::actualizar(base, *motor_);
         }
         QSqlDatabase::removeDatabase(conexion);
-        motor_.colocarSiNoExiste(nueva.ruta(), archivo);
+        motor_->colocarSiNoExiste(nueva.ruta(), archivo);
     } catch (...) {
         QSqlDatabase::removeDatabase(conexion);
         throw;
     }
+}
+
+void Td::crearSiVacia()
+{
+    // Another workstation may be making it at this moment: crear waits for its write lock
+    // and then leaves the tables it made.
+    const std::optional<QStringList> presentes = motor_->tablas(adoCP_);
+    if (presentes && presentes->isEmpty() && !soloLectura_)
+        Esquema::crear(adoCP_, *motor_);
 }
 
 void Td::desconectar()
@@ -138,14 +170,14 @@ void Td::desconectar()
 void Td::ActualizarEsquema()
 {
     if (!soloLectura_) {
-        Esquema::actualizar(adoCP_, motor_);
+        Esquema::actualizar(adoCP_, *motor_);
         return;
     }
     // A read-only database is used as it is, when the program can read it as it is.
-    if (!Esquema::esBaseTolva(adoCP_, motor_))
+    if (!Esquema::esBaseTolva(adoCP_, *motor_))
         throw TolvaError(QStringLiteral("La base de datos no tiene las tablas de Tolva."));
     if (Esquema::necesitaActualizacion(adoCP_))
-        throw TolvaError(kBaseSoloLecturaAntigua.arg(archivoBase_));
+        throw TolvaError(kBaseSoloLecturaAntigua.arg(descripcionBase()));
 }
 
 QSqlQuery Td::ejecutarConsulta(const QString& sql, const QVariantList& valores)
@@ -154,19 +186,26 @@ QSqlQuery Td::ejecutarConsulta(const QString& sql, const QVariantList& valores)
         throw TolvaError(QStringLiteral("No hay conexión con la base de datos."));
     QSqlQuery consulta(adoCP_);
     consulta.setForwardOnly(true);
-    if (!consulta.prepare(sql))
-        throw TolvaError(errorBase(consulta.lastError()));
-    for (const QVariant& valor : valores)
-        consulta.addBindValue(valor);
-    if (!consulta.exec())
+    // A statement without values runs as it is: a server prepares no transaction or
+    // schema statement.
+    const bool hecho = [&] {
+        if (valores.isEmpty())
+            return consulta.exec(sql);
+        if (!consulta.prepare(sql))
+            throw TolvaError(errorBase(consulta.lastError()));
+        for (const QVariant& valor : valores)
+            consulta.addBindValue(valor);
+        return consulta.exec();
+    }();
+    if (!hecho)
         lanzarError(consulta.lastError());
     return consulta;
 }
 
 void Td::lanzarError(const QSqlError& error) const
 {
-    if (soloLectura_ && motor_.esErrorSoloLectura(error))
-        throw TolvaError(kBaseSoloLectura.arg(archivoBase_));
+    if (soloLectura_ && motor_->esErrorSoloLectura(error))
+        throw TolvaError(kBaseSoloLectura.arg(descripcionBase()));
     throw TolvaError(errorBase(error));
 }
 
@@ -183,7 +222,7 @@ void Td::cargarConsulta(Consulta& consulta)
     QSqlError error;
     bool bien = false;
     try {
-        bien = motor_.leerFilas(adoCP_, consulta.sql(), consulta.valores(), lector, error);
+        bien = motor_->leerFilas(adoCP_, consulta.sql(), consulta.valores(), lector, error);
     } catch (...) {
         // A dataset is never left half read: it ends closed and empty.
         if (empezada)
@@ -259,17 +298,34 @@ void Td::empezarTransaccion()
     if (transacciones_ == 0) {
         // Refused before any part of the work: nothing of it could be kept.
         if (soloLectura_)
-            throw TolvaError(kBaseSoloLectura.arg(archivoBase_));
-        ejecutar(motor_.empezarEscritura());
+            throw TolvaError(kBaseSoloLectura.arg(descripcionBase()));
+        ejecutar(motor_->empezarEscritura());
+        const QString bloqueo = motor_->bloquearEscritura();
+        if (!bloqueo.isEmpty()) {
+            try {
+                valorUnico(bloqueo);
+            } catch (const TolvaError& error) {
+                throw TolvaError(error.texto() + deshacer());
+            }
+        }
         condenada_ = false;
+    } else {
+        // A part of its own: when it fails, the work around it can still run its statements
+        // (on a server a failed statement otherwise stops the whole transaction) and fails
+        // only at its end.
+        ejecutar(QStringLiteral("SAVEPOINT parte%1").arg(transacciones_));
     }
     ++transacciones_;
 }
 
 void Td::confirmarTransaccion()
 {
-    if (transacciones_ <= 0 || --transacciones_ > 0)
+    if (transacciones_ <= 0)
         return;
+    if (--transacciones_ > 0) {
+        ejecutar(QStringLiteral("RELEASE SAVEPOINT parte%1").arg(transacciones_));
+        return;
+    }
     if (condenada_) {
         const QString motivo = deshacer();
         throw TolvaError(kMensajeTransaccionFallida + motivo);
@@ -288,6 +344,7 @@ void Td::deshacerTransaccion()
     if (--transacciones_ > 0) {
         // A part failed: whatever the callers in between do, the whole cannot be committed.
         condenada_ = true;
+        QSqlQuery(adoCP_).exec(QStringLiteral("ROLLBACK TO SAVEPOINT parte%1").arg(transacciones_));
         return;
     }
     const QString motivo = deshacer();

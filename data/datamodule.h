@@ -22,23 +22,30 @@ public:
     explicit Td(QObject* parent = nullptr);
     ~Td() override;
 
-    // Connects to "ADODB/cp.mdb" under the data folder (creating a new database
-    // there when the file does not exist) and brings it up to date. Shows the
-    // connection message and returns false on any failure.
+    // Connects to the database of the data folder (UbicacionBase: "ADODB/cp.mdb" under it,
+    // or the office server) and brings it up to date; a missing file, or a server's empty
+    // database, gets the schema and the provinces. Shows the connection message (for a
+    // server, one that names it) and returns false on any failure.
     bool ConectarBase(const QString& carpetaDatos, Prompts& prompts);
     // Why the last ConectarBase failed (the user sees only the connection message).
     const QString& motivoFalla() const { return motivoFalla_; }
     // The same, but a failure throws TolvaError with the reason.
     void conectar(const QString& carpetaDatos);
+    // The same for the database at this address (a file or a server's URI), whatever the
+    // data folder records.
+    void conectarA(const QString& carpetaDatos, const QString& direccion);
     void desconectar();
     bool conectado() const;
+    // The database's file, or the server's URI.
     QString archivoBase() const { return archivoBase_; }
+    // Which database this is, as the user reads it.
+    QString descripcionBase() const;
     // Whether the database can only be read (a file marked read-only): every write is
     // refused with kBaseSoloLectura.
     bool soloLectura() const { return soloLectura_; }
     const QString& carpetaDatos() const { return carpetaDatos_; }
     QSqlDatabase& adoCP() { return adoCP_; }
-    const Motor& motor() const { return motor_; }
+    const Motor& motor() const { return *motor_; }
 
     void ActualizarEsquema();
 
@@ -90,10 +97,12 @@ private:
     // Makes a new database with the schema and the provinces at that place, unless
     // another program has made one there first.
     void crearBase(const QString& archivo);
+    // A server's database without tables gets the schema and the provinces.
+    void crearSiVacia();
     // Rolls the open transaction back; empty when it worked, else what happened.
     QString deshacer();
 
-    const Motor& motor_;
+    const Motor* motor_;
     QString nombreConexion_;
     QString motivoFalla_;
     QSqlDatabase adoCP_;
@@ -121,6 +130,8 @@ private:
 
 // The connection message, shown when the database cannot be opened.
 extern const QString kMensajeErrorConexion;
+// The same for a server: %1 the server, %2 the reason.
+extern const QString kMensajeErrorServidor;
 // The failure of a transaction that a failed part doomed.
 extern const QString kMensajeTransaccionFallida;
 // %1 the database file.

@@ -7,6 +7,7 @@
 #include "data/Motor.h"
 #include "data/Prompts.h"
 #include "data/TolvaError.h"
+#include "data/UbicacionBase.h"
 #include "data/datamodule.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStorageInfo>
 #include <QUuid>
 
@@ -417,8 +420,155 @@ void CopiaSeguridad::conBaseCerrada(const std::function<void()>& trabajo)
         std::rethrow_exception(fallo);
 }
 
+namespace {
+
+// A database file opened for the length of one piece of work.
+void conArchivo(const QString& archivo, const std::function<void(QSqlDatabase&)>& trabajo)
+{
+    const QString conexion = QStringLiteral("copia-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    try {
+        QSqlDatabase base = Motor::predeterminado().abrir(conexion, archivo);
+        const auto cerrar = qScopeGuard([&] { base.close(); });
+        trabajo(base);
+    } catch (...) {
+        QSqlDatabase::removeDatabase(conexion);
+        throw;
+    }
+    QSqlDatabase::removeDatabase(conexion);
+}
+
+void ejecutarEn(QSqlDatabase& base, const QString& sql)
+{
+    QSqlQuery consulta(base);
+    if (!consulta.exec(sql))
+        throw TolvaError(QStringLiteral("Error de base de datos: %1").arg(consulta.lastError().text()));
+}
+
+// Every row of the server, read at one moment, into the new database file `archivo`.
+void volcarServidor(Td& d, const QString& archivo)
+{
+    const Motor& local = Motor::predeterminado();
+    conArchivo(archivo, [&](QSqlDatabase& base) {
+        Esquema::crear(base, local);
+        ejecutarEn(d.adoCP(), d.motor().empezarLectura());
+        try {
+            if (!base.transaction())
+                throw TolvaError(QStringLiteral("Error de base de datos: %1").arg(base.lastError().text()));
+            Esquema::copiarFilas(d.adoCP(), d.motor(), base, local);
+            if (!base.commit())
+                throw TolvaError(QStringLiteral("Error de base de datos: %1").arg(base.lastError().text()));
+        } catch (...) {
+            base.rollback();
+            QSqlQuery(d.adoCP()).exec(QStringLiteral("ROLLBACK"));
+            throw;
+        }
+        ejecutarEn(d.adoCP(), QStringLiteral("COMMIT"));
+    });
+}
+
+} // namespace
+
+bool CopiaSeguridad::guardarServidorEn(const QString& destino)
+{
+    const QString trabajo = Carpetas::carpetaTrabajo(carpetaDatos_);
+    const ArchivoPropio volcada(trabajo, kPrefijoCopiaTemporal);
+    const ArchivoPropio temporal(trabajo, kPrefijoCopiaTemporal);
+    {
+        CursorEspera espera;
+        if (ocupado_)
+            ocupado_(true);
+        const auto listo = qScopeGuard([&] {
+            if (ocupado_)
+                ocupado_(false);
+        });
+        conReconexion([&] {
+            const auto fallo = [&](const QString& motivo, const QString& archivo) {
+                return TolvaError(errorGuardar(destino, QStringLiteral("%1 (archivo temporal %2)").arg(motivo, archivo)));
+            };
+            try {
+                volcarServidor(d_, volcada.ruta());
+            } catch (const TolvaError& error) {
+                throw fallo(error.texto(), volcada.ruta());
+            }
+            const QString motivo = comprimir(volcada.ruta(), temporal.ruta());
+            if (!motivo.isEmpty())
+                throw fallo(motivo, temporal.ruta());
+            copiarArchivo(temporal.ruta(), destino);
+        });
+    }
+    if (conexionPerdida_)
+        return false;
+    prompts_.mensaje(kAtencion, kCopiaFinalizada, Prompts::Icono::Informacion);
+    return true;
+}
+
+void CopiaSeguridad::conReconexion(const std::function<void()>& trabajo)
+{
+    std::exception_ptr fallo;
+    try {
+        trabajo();
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    // The windows reload what the work may have changed, whatever happened.
+    try {
+        reconectar();
+    } catch (...) {
+        if (!fallo)
+            fallo = std::current_exception();
+    }
+    if (fallo)
+        std::rethrow_exception(fallo);
+}
+
+bool CopiaSeguridad::enArchivo() const
+{
+    return Motor::para(UbicacionBase::direccion(carpetaDatos_)).porArchivo();
+}
+
+bool CopiaSeguridad::recuperarEnServidor(const QString& archivo)
+{
+    // The current rows are replaced, not a file: the server must answer first.
+    d_.conectar(carpetaDatos_);
+    const QString trabajo = Carpetas::carpetaTrabajo(carpetaDatos_);
+    const ArchivoPropio temporal(trabajo, kPrefijoCopiaTemporal);
+    const ArchivoPropio extraida(trabajo, kPrefijoBaseRecuperada);
+    bool valida = false;
+    {
+        CursorEspera espera;
+        if (ocupado_)
+            ocupado_(true);
+        const auto listo = qScopeGuard([&] {
+            if (ocupado_)
+                ocupado_(false);
+        });
+        conReconexion([&] {
+            copiarReemplazando(archivo, temporal.ruta());
+            valida = extraerBase(temporal.ruta(), extraida.ruta());
+            if (valida)
+                conArchivo(extraida.ruta(), [&](QSqlDatabase& base) {
+                    // A copy of an older program gains what this one reads before its rows move.
+                    Esquema::actualizar(base, Motor::predeterminado());
+                    Transaccion transaccion(d_);
+                    Esquema::copiarFilas(base, Motor::predeterminado(), d_.adoCP(), d_.motor());
+                    transaccion.confirmar();
+                });
+        });
+    }
+    if (conexionPerdida_)
+        return false;
+    if (!valida) {
+        prompts_.mensaje(kAtencion, kCopiaNoValida, Prompts::Icono::Advertencia);
+        return false;
+    }
+    prompts_.mensaje(kAtencion, kCopiaRecuperada, Prompts::Icono::Informacion);
+    return true;
+}
+
 bool CopiaSeguridad::guardarEn(const QString& destino)
 {
+    if (!enArchivo())
+        return guardarServidorEn(destino);
     // A name of its own: another program's backup or import may be using the work folder.
     const ArchivoPropio temporal(Carpetas::carpetaTrabajo(carpetaDatos_), kPrefijoCopiaTemporal);
     conBaseCerrada([&] {
@@ -436,7 +586,7 @@ bool CopiaSeguridad::guardarEn(const QString& destino)
 bool CopiaSeguridad::Recuperar(const QString& archivoDado)
 {
     // The user made the file read-only to keep it as it is: it is not replaced behind them.
-    if (Carpetas::esSoloLectura(archivoBase())) {
+    if (enArchivo() && Carpetas::esSoloLectura(archivoBase())) {
         prompts_.mensaje(kAtencion, kRecuperarSoloLectura.arg(archivoBase()), Prompts::Icono::Advertencia);
         return false;
     }
@@ -460,6 +610,8 @@ bool CopiaSeguridad::Recuperar(const QString& archivoDado)
 
 bool CopiaSeguridad::recuperarDe(const QString& archivo)
 {
+    if (!enArchivo())
+        return recuperarEnServidor(archivo);
     const QString base = archivoBase();
     // Names of their own, removed with everything beside them when the restore ends.
     const ArchivoPropio temporal(Carpetas::carpetaTrabajo(carpetaDatos_), kPrefijoCopiaTemporal);

@@ -11,6 +11,9 @@ class Td;
 // it talks to the user only through Prompts and reconnects through the callback it is given
 // (the main window's Conectar, or a plain connect on the command line).
 //
+// On an office server the archive is the same: a database file made of every row of the
+// server, keys kept; its restore replaces the server's rows in one transaction.
+//
 // The restore never puts anything in place of the database before the extracted copy has
 // been checked: it is written to a file of its own inside the database folder, opened as a
 // database, checked for Tolva's tables, and only then moved over "cp.mdb". Entries with
@@ -65,6 +68,14 @@ public:
 private:
     bool guardarEn(const QString& destino);
     bool recuperarDe(const QString& archivo);
+    // On a server: the archive holds a database file made of every row, read at one moment;
+    // the restore replaces every row in one transaction.
+    bool guardarServidorEn(const QString& destino);
+    // Runs the work with the database open, then reconnects on every path.
+    void conReconexion(const std::function<void()>& trabajo);
+    // Whether the data folder's database is a file (not a server's).
+    bool enArchivo() const;
+    bool recuperarEnServidor(const QString& archivo);
     bool reconectar();
     // Runs the work with the database closed, then reconnects on every path; rethrows the
     // work's failure.

@@ -84,7 +84,7 @@ int main(int argc, char** argv)
     // The available blanks of the first holder, as the editor takes them.
     d.AbrirConsulta(d.qmyAUX,
                     QStringLiteral("SELECT CPxArchivoID FROM CPxArchivo JOIN ArchivosCP ON ArchivoCPID = CPxArchivoArchivoCPID "
-                                   "WHERE ArchivoCPTitularID = 1 AND CPxArchivoProcesada = 0 AND CPxArchivoEstado = -1 "
+                                   "WHERE ArchivoCPTitularID = 1 AND CPxArchivoProcesada = FALSE AND CPxArchivoEstado = -1 "
                                    "ORDER BY CPxArchivoID LIMIT ?"),
                     {cuantas});
     QVector<qint64> blancos;

@@ -366,6 +366,7 @@ private slots:
 
     void baseDaniada_mensajeYEstado1()
     {
+        SOLO_ARCHIVO();
         EntornoPrueba e;
         e.d().desconectar();
         QFile archivo(e.archivoBase());
@@ -445,7 +446,9 @@ private slots:
         for (QString& argumento : orden)
             argumento.replace(QStringLiteral("%1"), ruta);
         inicio.replace(QStringLiteral("%1"), ruta);
-        const QByteArray antes = leer(e.archivoBase());
+        const QByteArray antes = e.contenidoBase();
+        if (!bloqueo.isEmpty())
+            SOLO_ARCHIVO();
 
         Bloqueo otro(e.archivoBase(), bloqueo);
         QCOMPARE(otro.tomado(), !bloqueo.isEmpty());
@@ -459,9 +462,9 @@ private slots:
         } else {
             QCOMPARE(err, inicio + fin);
         }
-        QVERIFY(leer(e.archivoBase()) == antes);
+        QVERIFY(e.contenidoBase() == antes);
         QCOMPARE(QDir(e.carpetaDatos() + QStringLiteral("ADODB")).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{QStringLiteral("cp.mdb")});
+                 EntornoPrueba::archivosDeBase());
         QCOMPARE(QDir(e.carpetaTrabajo()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 

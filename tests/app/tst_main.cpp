@@ -353,8 +353,7 @@ private slots:
     {
         EntornoPrueba e;
         const Lotes l = cargarLotes(e);
-        e.d().ejecutar(QStringLiteral("CREATE TRIGGER impedir BEFORE DELETE ON ArchivosCP"
-                                      " BEGIN SELECT RAISE(ABORT, 'archivo protegido'); END"));
+        e.impedir(QStringLiteral("DELETE"), QStringLiteral("ArchivosCP"), QStringLiteral("archivo protegido"));
         PromptsGuion prompts;
         static_cast<AplicacionTolva*>(qApp)->setPrompts(&prompts);
         TFMain v(e.d(), prompts);

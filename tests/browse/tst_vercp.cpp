@@ -253,8 +253,7 @@ private slots:
         EntornoPrueba e;
         const qint64 a = e.agregarArchivo(e.agregarTitular(QStringLiteral("AGRO")), QStringLiteral("a.pdf"));
         const qint64 blanco = e.agregarBlanco(a, QStringLiteral("553000000001"), false, 1);
-        e.d().ejecutar(QStringLiteral("CREATE TRIGGER impedir BEFORE UPDATE ON CPxArchivo"
-                                      " BEGIN SELECT RAISE(ABORT, 'blanco protegido'); END"));
+        e.impedir(QStringLiteral("UPDATE"), QStringLiteral("CPxArchivo"), QStringLiteral("blanco protegido"));
         PromptsGuion prompts;
         prompts.respuestas = {true};
         try {

@@ -89,7 +89,7 @@ private slots:
     void baseNueva_provinciasYEstadoVacio()
     {
         EntornoPrueba e;
-        QVERIFY(QFile::exists(e.archivoBase()));
+        QVERIFY(EntornoPrueba::enServidor() || QFile::exists(e.archivoBase()));
         e.d().AbrirConsulta(e.d().qmyAUX, QStringLiteral("SELECT ProvinciaNombre FROM Provincias ORDER BY ProvinciaID"));
         QStringList nombres;
         for (int i = 0; i < e.d().qmyAUX.filas(); ++i)
@@ -98,8 +98,7 @@ private slots:
         QCOMPARE(nombres.first(), QStringLiteral("BUENOS AIRES"));
         QCOMPARE(nombres.size(), 24);
         QCOMPARE(e.contar(QStringLiteral("Estado")), 0);
-        QVERIFY(e.d().valorUnico(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND sql LIKE ?"),
-                                 {QStringLiteral("%(CPxArchivoArchivoCPID)%")}).isValid());
+        QVERIFY(e.d().motor().indices(e.d().adoCP()).contains(QStringLiteral("CPxArchivoArchivoCPID"), Qt::CaseInsensitive));
     }
 
     void blancoNuevo_sinProcesarYSinEstado()
@@ -179,6 +178,7 @@ private slots:
 
     void conectar_archivoQueNoEsBase()
     {
+        SOLO_ARCHIVO();
         EntornoPrueba e;
         e.d().desconectar();
         QFile archivo(e.archivoBase());
@@ -200,6 +200,7 @@ private slots:
     // connection message, and the file byte for byte as it was.
     void conectar_baseAjenaNoSeModifica()
     {
+        SOLO_ARCHIVO();
         EntornoPrueba e;
         e.d().desconectar();
         QFile::remove(e.archivoBase());
@@ -231,6 +232,7 @@ private slots:
     // the columns the upgrade adds) is.
     void esBaseTolva_mideTablasYColumnas()
     {
+        SOLO_ARCHIVO();
         EntornoPrueba e;
         const QString solaNombres = e.carpetaDatos() + QStringLiteral("nombres.mdb");
         {
@@ -259,6 +261,7 @@ private slots:
     // in place only where none is yet, and a program never deletes a database it did not make.
     void dosPrimerosArranques_compartenUnaBase()
     {
+        SOLO_ARCHIVO();
         const QString tolva = qEnvironmentVariable("TOLVA_BUILD") + QStringLiteral("/app/tolva");
         QVERIFY2(QFile::exists(tolva), qPrintable(tolva));
         for (int vuelta = 0; vuelta < 8; ++vuelta) {
@@ -297,6 +300,7 @@ private slots:
 
     void conectar_baseDeSoloLectura()
     {
+        SOLO_ARCHIVO();
         if (geteuid() == 0)
             QSKIP("root writes read-only files; run as a user to check this case");
         EntornoPrueba e;
@@ -309,6 +313,7 @@ private slots:
 
     void conectar_carpetaQueNoSePuedeCrear()
     {
+        SOLO_ARCHIVO();
         QTemporaryDir temporal;
         QFile bloqueo(temporal.filePath(QStringLiteral("Tolva")));
         QVERIFY(bloqueo.open(QIODevice::WriteOnly));  // a file where the folder should be
@@ -323,15 +328,16 @@ private slots:
     void dosProgramas_elSegundoEspera()
     {
         EntornoPrueba e;
-        const QString archivo = e.archivoBase();
+        const QString archivo = e.d().archivoBase();
+        const Motor& motor = e.d().motor();
         std::atomic<bool> bloqueada{false};
         std::atomic<bool> confirmada{false};
         QThread* otroPrograma = QThread::create([&] {
             {
-                QSqlDatabase otra = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("otra"));
-                otra.setDatabaseName(archivo);
-                otra.open();
-                QSqlQuery(otra).exec(QStringLiteral("BEGIN IMMEDIATE"));
+                QSqlDatabase otra = motor.abrir(QStringLiteral("otra"), archivo);
+                QSqlQuery(otra).exec(motor.empezarEscritura());
+                if (!motor.bloquearEscritura().isEmpty())
+                    QSqlQuery(otra).exec(motor.bloquearEscritura());
                 QSqlQuery(otra).exec(QStringLiteral("INSERT INTO Granos (GranoNombre) VALUES ('SOJA')"));
                 bloqueada = true;
                 QThread::msleep(500);
@@ -344,7 +350,9 @@ private slots:
         otroPrograma->start();
         while (!bloqueada)
             QThread::msleep(5);
+        Transaccion escritura(e.d());
         e.agregarTitular(QStringLiteral("ESPERÓ"));
+        escritura.confirmar();
         QVERIFY(confirmada);
         otroPrograma->wait();
         delete otroPrograma;
@@ -450,6 +458,7 @@ private slots:
     // The duplicate check of the import finds a CEE through an index, also on an upgraded database.
     void actualizar_creaElIndiceDelCEE()
     {
+        SOLO_ARCHIVO();
         EntornoPrueba e;
         quitarColumnas(e, QStringLiteral("CPxArchivo"), kColumnasNuevas);
         e.d().desconectar();
@@ -470,6 +479,7 @@ private slots:
     // database is.
     void esBaseTolva_reconoceLasBases()
     {
+        SOLO_ARCHIVO();
         EntornoPrueba e;
         QVERIFY(Esquema::esBaseTolva(e.d().adoCP(), e.d().motor()));
         const QString texto = e.carpetaDatos() + QStringLiteral("texto.mdb");

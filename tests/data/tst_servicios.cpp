@@ -153,6 +153,7 @@ private slots:
     // ones than it shares), with bound values of every kind the program binds.
     void leerFilas_comoElControlador()
     {
+        SOLO_ARCHIVO();
         EntornoPrueba e;
         QSqlDatabase& base = e.d().adoCP();
         const QString sql = QStringLiteral(

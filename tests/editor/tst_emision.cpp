@@ -106,7 +106,7 @@ class TstEmision : public QObject {
     int cartas() { return e->contar(QStringLiteral("CP")); }
     bool libre()
     {
-        return e->contar(QStringLiteral("CPxArchivo"), QStringLiteral("CPxArchivoID = ? AND CPxArchivoProcesada = 0"),
+        return e->contar(QStringLiteral("CPxArchivo"), QStringLiteral("CPxArchivoID = ? AND CPxArchivoProcesada = FALSE"),
                          {m->blancoLibre}) == 1;
     }
 
@@ -205,7 +205,7 @@ private slots:
     // or written.
     void blancoYaEmitido()
     {
-        e->d().ejecutar(QStringLiteral("UPDATE CPxArchivo SET CPxArchivoProcesada = 1 WHERE CPxArchivoID = ?"),
+        e->d().ejecutar(QStringLiteral("UPDATE CPxArchivo SET CPxArchivoProcesada = TRUE WHERE CPxArchivoID = ?"),
                         {m->blancoLibre});
         QVERIFY(!EmisionCP::emitir(e->d(), prompts, pedido(QStringLiteral("Carta.pdf"))));
         QCOMPARE(prompts.textos(), QStringList{EmisionCP::kYaNoDisponible.arg(QStringLiteral("553000012345"))});
@@ -266,7 +266,7 @@ private slots:
         f.close();
         for (int ronda = 0; ronda < 3; ++ronda) {
             e->d().ejecutar(QStringLiteral("DELETE FROM CP"));
-            e->d().ejecutar(QStringLiteral("UPDATE CPxArchivo SET CPxArchivoProcesada = 0 WHERE CPxArchivoID = ?"),
+            e->d().ejecutar(QStringLiteral("UPDATE CPxArchivo SET CPxArchivoProcesada = FALSE WHERE CPxArchivoID = ?"),
                             {m->blancoLibre});
             QProcess procesos[2];
             for (int i = 0; i < 2; ++i)

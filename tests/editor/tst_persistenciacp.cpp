@@ -28,7 +28,7 @@ QStringList fila(Td& d, qint64 cpid)
     QStringList valores;
     for (int i = 0; c.filas() == 1 && i < kColumnas.size(); ++i) {
         const QVariant v = c.valor(0, i);
-        valores << kColumnas.at(i) + '=' + (v.isNull() ? QStringLiteral("NULL") : v.toString());
+        valores << kColumnas.at(i) + '=' + (v.isNull() ? QStringLiteral("NULL") : textoGuardado(v));
     }
     return valores;
 }
@@ -220,8 +220,8 @@ private slots:
         const auto procesadas = [&] {
             QStringList l;
             for (qint64 id : {m.blancoLibre, m.blancoEmitido, m.blancoAnulado})
-                l << e.d().valorUnico(QStringLiteral("SELECT CPxArchivoProcesada FROM CPxArchivo WHERE CPxArchivoID = ?"),
-                                      {id}).toString();
+                l << textoGuardado(e.d().valorUnico(QStringLiteral("SELECT CPxArchivoProcesada FROM CPxArchivo WHERE CPxArchivoID = ?"),
+                                                    {id}));
             return l;
         };
         QVERIFY(!PersistenciaCP::marcarEmitida(e.d(), m.blancoEmitido));

@@ -597,9 +597,8 @@ private slots:
                                         "exec " + HerramientasImportar::buscar().pdfimages.toUtf8() + " \"$@\"\n");
             c.herramientas = h;
         } else {
-            c.env.d().ejecutar(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON CPxArchivo"
-                                              " WHEN NEW.CPxArchivoCP = '553000012391'"
-                                              " BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+            c.env.impedir(QStringLiteral("INSERT"), QStringLiteral("CPxArchivo"), QStringLiteral("disco lleno"),
+                          QStringLiteral("NEW.CPxArchivoCP = '553000012391'"));
         }
         QVERIFY(!c.importar({fixture("lote_2_cp.pdf"), fixture("lote_2_negativo.pdf")}));
         QCOMPARE(c.lotes(), como == "base" ? 1 : 0);
@@ -675,6 +674,7 @@ private slots:
     // program can still write to the database.
     void herramientasSinBloquearLaBase()
     {
+        SOLO_ARCHIVO();
         QTemporaryDir tmp;
         Caso c;
         const QByteArray escribe =
@@ -836,6 +836,7 @@ private slots:
     // imported, the user is told why, nothing is written.
     void baseBloqueada()
     {
+        SOLO_ARCHIVO();
         Caso c;
         {
             QSqlDatabase otra = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("otro-programa"));

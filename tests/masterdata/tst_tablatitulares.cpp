@@ -200,8 +200,7 @@ private slots:
     {
         EntornoPrueba e;
         const Datos datos = cargar(e);
-        e.d().ejecutar(QStringLiteral("CREATE TRIGGER prueba_falla BEFORE DELETE ON Titulares"
-                                      " BEGIN SELECT RAISE(ABORT, 'falla de prueba'); END"));
+        e.impedir(QStringLiteral("DELETE"), QStringLiteral("Titulares"), QStringLiteral("falla de prueba"));
         QVERIFY_THROWS_EXCEPTION(TolvaError, TablasMaestras::eliminarTitular(e.d(), datos.agro, e.carpetaTrabajo()));
         QCOMPARE(contar(e, datos.agro), (Conteo{1, 2, 5, 3}));
         QCOMPARE(contar(e, datos.perez), (Conteo{1, 1, 2, 2}));

@@ -74,30 +74,6 @@ QStringList nombresEnZip(const QString& ruta)
     return nombres;
 }
 
-// Every row of every table, blobs included, as text: two equal dumps mean equal data.
-QStringList volcado(Td& d)
-{
-    QStringList lineas;
-    for (const QString& tabla : CopiaSeguridad::tablasTolva()) {
-        QSqlQuery q(d.adoCP());
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(tabla))) {
-            lineas << tabla + QStringLiteral(": error");
-            continue;
-        }
-        while (q.next()) {
-            QStringList celdas;
-            for (int i = 0; i < q.record().count(); ++i) {
-                const QVariant v = q.value(i);
-                celdas << (v.isNull() ? QStringLiteral("<null>")
-                                      : v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex())
-                                                                            : v.toString());
-            }
-            lineas << tabla + QStringLiteral(": ") + celdas.join(QStringLiteral(" | "));
-        }
-    }
-    return lineas;
-}
 
 QByteArray imagenPng(int semilla)
 {
@@ -271,7 +247,11 @@ class TstCopiaSeguridad : public QObject {
     }
 
     // The database file as it is on disk (nothing is pending: every write was committed).
-    QByteArray bytesBase() { return leer(e->archivoBase()); }
+    // The database as it stands: the file's bytes, or on a server every row.
+    QByteArray bytesBase()
+    {
+        return e->contenidoBase();
+    }
 
     QString guardarCopia(const QString& nombre)
     {
@@ -289,7 +269,7 @@ class TstCopiaSeguridad : public QObject {
             return QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         };
         QCOMPARE(entradas(e->carpetaTrabajo()), QStringList());
-        QCOMPARE(entradas(QFileInfo(e->archivoBase()).absolutePath()), QStringList{QStringLiteral("cp.mdb")});
+        QCOMPARE(entradas(QFileInfo(e->archivoBase()).absolutePath()), EntornoPrueba::archivosDeBase());
     }
 
 private slots:
@@ -373,7 +353,7 @@ private slots:
     {
         QFETCH(int, caso);
         const QString valida = guardarCopia(QStringLiteral("buena.tolva"));
-        const QByteArray base = leer(e->archivoBase());
+        const QByteArray base = bytesBase();
         const QString ruta = afuera->filePath(QStringLiteral("mala.tolva"));
         switch (caso) {
         case 0: escribir(ruta, "Esto no es una copia de seguridad.\n"); break;
@@ -419,7 +399,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(e->carpetaDatos() + QStringLiteral("cp.mdb")));
         QVERIFY(!QFileInfo::exists(e->carpetaDatos() + QStringLiteral("../cp.mdb")));
         QCOMPARE(QDir(e->carpetaDatos() + QStringLiteral("ADODB")).entryList(QDir::Files),
-                 QStringList{QStringLiteral("cp.mdb")});
+                 EntornoPrueba::archivosDeBase());
     }
 
     // Declining a question or cancelling a dialog changes nothing and reconnects nothing.
@@ -501,6 +481,7 @@ private slots:
     // holds the database as it was before that write, complete and readable.
     void escrituraAjenaPendiente()
     {
+        SOLO_ARCHIVO();
         const int titulares = e->contar(QStringLiteral("Titulares"));
         const QString conexion = QStringLiteral("otro-programa");
         QString ruta;
@@ -545,6 +526,7 @@ private slots:
     // brought up to date by the reconnection.
     void copiaAntigua()
     {
+        SOLO_ARCHIVO();
         const QString vieja = afuera->filePath(QStringLiteral("vieja.mdb"));
         QVERIFY(QFile::copy(e->archivoBase(), vieja));
         {
@@ -579,6 +561,7 @@ private slots:
     // stays byte for byte and no temporary file is left beside it or in the work folder.
     void discoLleno()
     {
+        SOLO_ARCHIVO();
         const QString ruta = guardarCopia(QStringLiteral("copia.tolva"));
         const QByteArray anterior = leer(ruta);
         agregarImagenesGrandes(*e, 400);
@@ -603,6 +586,7 @@ private slots:
     // the old file stays byte for byte, nothing is left beside it.
     void destinoLleno()
     {
+        SOLO_ARCHIVO();
         const QString ruta = guardarCopia(QStringLiteral("copia.tolva"));
         const QByteArray anterior = leer(ruta);
         agregarImagenesGrandes(*e, 400);
@@ -670,7 +654,7 @@ private slots:
         QCOMPARE(s.ultimaLinea(), kCopiaNoValida);
         QVERIFY(bytesBase() == base);
         QCOMPARE(QDir(e->carpetaDatos() + QStringLiteral("ADODB")).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{QStringLiteral("cp.mdb")});
+                 EntornoPrueba::archivosDeBase());
         QCOMPARE(QDir(e->carpetaTrabajo()).entryList(QDir::Files | QDir::Hidden), QStringList());
         e->conectar();
     }
@@ -711,8 +695,8 @@ private slots:
         const QByteArray base = bytesBase();
         e->d().desconectar();
         QCOMPARE(Cli::ejecutar({QStringLiteral("tolva"), QStringLiteral("recuperar"), QStringLiteral("--si"), mala}), 1);
-        QVERIFY(bytesBase() == base);
         e->conectar();
+        QVERIFY(bytesBase() == base);
     }
     void restosAlArrancar_data()
     {
@@ -728,6 +712,7 @@ private slots:
     // goes at the next start; what a running program holds, and every other file, stays.
     void restosAlArrancar()
     {
+        SOLO_ARCHIVO();
         QFETCH(QString, carpeta);
         QFETCH(QString, prefijo);
         QFETCH(QStringList, hechos);
@@ -771,6 +756,7 @@ private slots:
     // folder: the import removes only its own files and the backup ends whole.
     void importarDuranteCopia()
     {
+        SOLO_ARCHIVO();
         const QString programa = qEnvironmentVariable("TOLVA_BUILD") + QStringLiteral("/app/tolva");
         e->agregarTitular(QStringLiteral("X"));
         agregarImagenesGrandes(*e, 40000);
@@ -824,6 +810,7 @@ private slots:
     // work; every write is refused saying why, and the file stays byte for byte, still read-only.
     void baseSoloLectura()
     {
+        SOLO_ARCHIVO();
         QFETCH(QStringList, orden);
         QFETCH(int, codigo);
         QFETCH(QString, mensaje);
@@ -857,6 +844,7 @@ private slots:
     // so instead of the general connection message, and the file stays as it was.
     void baseSoloLecturaAntigua()
     {
+        SOLO_ARCHIVO();
         e->d().ejecutar(QStringLiteral("ALTER TABLE CP DROP COLUMN CPTarifaReferencia"));
         e->d().desconectar();
         QVERIFY(QFile::setPermissions(e->archivoBase(), QFile::ReadOwner | QFile::ReadGroup));
