@@ -348,7 +348,8 @@ void actualizar(QSqlDatabase& base, const Motor& motor)
     // holding the write lock for a long import.
     const QStringList indices = motor.indices(base);
     const bool faltaIndice = !indices.contains(QStringLiteral("CPxArchivoResumen"), Qt::CaseInsensitive)
-        || !indices.contains(QStringLiteral("CPxArchivoPorCEE"), Qt::CaseInsensitive);
+        || !indices.contains(QStringLiteral("CPxArchivoPorCEE"), Qt::CaseInsensitive)
+        || !indices.contains(QStringLiteral("CPPorFechaCarga"), Qt::CaseInsensitive);
     if (!necesitaActualizacion(base) && !faltaIndice
         && valor(base, QStringLiteral("SELECT COUNT(*) FROM Estado")).toInt() <= 1)
         return;

@@ -1,3 +1,4 @@
+#include "browse/ConsultaReportes.h"
 #include "data/Esquema.h"
 #include "data/Estado.h"
 #include "data/TolvaError.h"
@@ -473,6 +474,27 @@ private slots:
         while (q.next())
             detalle << q.value(3).toString();
         QVERIFY2(detalle.join(' ').contains(QStringLiteral("CPxArchivoPorCEE")), qPrintable(detalle.join(' ')));
+    }
+
+    // The report list reads the waybills in the order of the loading-date index, which a
+    // database without it gets at the next connect; the engine then sorts nothing.
+    void actualizar_creaElIndiceDeFechaDeCarga()
+    {
+        EntornoPrueba e;
+        e.d().ejecutar(QStringLiteral("DROP INDEX IF EXISTS CPPorFechaCarga"));
+        QVERIFY(!e.d().motor().indices(e.d().adoCP()).contains(QStringLiteral("CPPorFechaCarga"), Qt::CaseInsensitive));
+        e.d().desconectar();
+        e.conectar();
+        QVERIFY(e.d().motor().indices(e.d().adoCP()).contains(QStringLiteral("CPPorFechaCarga"), Qt::CaseInsensitive));
+        if (EntornoPrueba::enServidor())
+            return;
+        QSqlQuery q(e.d().adoCP());
+        QVERIFY(q.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + ConsultaReportes::sentencia({}).sql));
+        QStringList detalle;
+        while (q.next())
+            detalle << q.value(3).toString();
+        QVERIFY2(detalle.join(' ').contains(QStringLiteral("CPPorFechaCarga")), qPrintable(detalle.join(' ')));
+        QVERIFY2(!detalle.join(' ').contains(QStringLiteral("TEMP B-TREE")), qPrintable(detalle.join(' ')));
     }
 
     // A file that is not a database, or a damaged one, is not a Tolva database; a Tolva
