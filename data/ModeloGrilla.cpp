@@ -17,8 +17,9 @@ QString comoFecha(const QVariant& valor)
     return fecha.isValid() ? fecha.toString(QStringLiteral("dd/MM/yyyy")) : valor.toString();
 }
 
-// Numbers as the database returns them; digits stored as text (CUITs, waybill numbers)
-// stay text.
+
+} // namespace
+
 bool esNumero(const QVariant& valor)
 {
     switch (valor.typeId()) {
@@ -33,8 +34,6 @@ bool esNumero(const QVariant& valor)
         return false;
     }
 }
-
-} // namespace
 
 QDate fechaDeValor(const QVariant& valor)
 {

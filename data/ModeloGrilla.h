@@ -21,6 +21,10 @@ struct ColumnaGrilla {
     Qt::Alignment alineacion = {};
 };
 
+// Whether a stored value is a number as the database returns them; digits stored as text
+// (CUITs, waybill numbers) stay text.
+bool esNumero(const QVariant& valor);
+
 // The date of a stored value (a date, a date and time, or their text); invalid for none.
 QDate fechaDeValor(const QVariant& valor);
 

@@ -1,7 +1,25 @@
 #include "data/Motor.h"
 
+#include "data/TolvaError.h"
+
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+QString errorBase(const QSqlError& error)
+{
+    return QStringLiteral("Error de base de datos: %1").arg(error.text().trimmed());
+}
+
+QStringList Motor::nombres(QSqlDatabase& base, const QString& sql)
+{
+    QSqlQuery consulta(base);
+    if (!consulta.exec(sql))
+        throw TolvaError(errorBase(consulta.lastError()));
+    QStringList lista;
+    while (consulta.next())
+        lista << consulta.value(0).toString();
+    return lista;
+}
 
 bool Motor::leerFilas(QSqlDatabase& base, const QString& sql, const QVariantList& valores, const LectorFilas& lector,
                       QSqlError& error) const

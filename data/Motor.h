@@ -33,6 +33,9 @@ struct ColumnaEsquema {
 // how columns are declared, how a write transaction starts, what the engine calls its
 // tables, and the file-level work of the backup and the restore. Every other statement of
 // the program is plain SQL that SQLite and PostgreSQL both run.
+// "Error de base de datos: " and the engine's text of a failed statement.
+QString errorBase(const QSqlError& error);
+
 class Motor {
 public:
     virtual ~Motor() = default;
@@ -74,6 +77,10 @@ public:
     };
     virtual bool leerFilas(QSqlDatabase& base, const QString& sql, const QVariantList& valores,
                            const LectorFilas& lector, QSqlError& error) const;
+
+    // The first column of every row of a statement without values, as text (names of
+    // tables, indexes). Throws TolvaError when it fails.
+    static QStringList nombres(QSqlDatabase& base, const QString& sql);
 
     // "Nombre TIPO …" of a column.
     virtual QString definicion(const ColumnaEsquema& columna) const = 0;

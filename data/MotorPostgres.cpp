@@ -24,10 +24,6 @@ constexpr qint64 kBloqueoEscritura = 0x546F6C7661;  // "Tolva"
 const char* const kEsperaBloqueo = "15s";
 const char* const kEsperaConexionSegundos = "10";
 
-QString errorBase(const QSqlError& error)
-{
-    return QStringLiteral("Error de base de datos: %1").arg(error.text().trimmed());
-}
 
 // The parts of a connection URI as the driver takes them. The password, when the URI has
 // none, is left to libpq, which reads PGPASSWORD and ~/.pgpass.
@@ -212,25 +208,13 @@ public:
 
     std::optional<QStringList> tablas(QSqlDatabase& base) const override
     {
-        QSqlQuery consulta(base);
-        if (!consulta.exec(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
-                                          "current_schema() AND table_type = 'BASE TABLE' ORDER BY table_name")))
-            throw TolvaError(errorBase(consulta.lastError()));
-        QStringList nombres;
-        while (consulta.next())
-            nombres << consulta.value(0).toString();
-        return nombres;
+        return nombres(base, QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
+                                            "current_schema() AND table_type = 'BASE TABLE' ORDER BY table_name"));
     }
 
     QStringList indices(QSqlDatabase& base) const override
     {
-        QSqlQuery consulta(base);
-        if (!consulta.exec(QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()")))
-            throw TolvaError(errorBase(consulta.lastError()));
-        QStringList nombres;
-        while (consulta.next())
-            nombres << consulta.value(0).toString();
-        return nombres;
+        return nombres(base, QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"));
     }
 
     void conservarPrimeraFila(QSqlDatabase& base, const QString& tabla) const override

@@ -45,10 +45,6 @@ bool esArchivoDanado(const QSqlError& error)
     return primario == SQLITE_NOTADB || primario == SQLITE_CORRUPT || codigo == SQLITE_IOERR_SHORT_READ;
 }
 
-QString errorBase(const QSqlError& error)
-{
-    return QStringLiteral("Error de base de datos: %1").arg(error.text().trimmed());
-}
 
 // Text equality and order that ignore letter case, accented capitals included
 // (á = Á, ñ = Ñ), while accents still count (a ≠ á).
@@ -352,13 +348,7 @@ public:
 
     QStringList indices(QSqlDatabase& base) const override
     {
-        QSqlQuery consulta(base);
-        if (!consulta.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")))
-            throw TolvaError(errorBase(consulta.lastError()));
-        QStringList nombres;
-        while (consulta.next())
-            nombres << consulta.value(0).toString();
-        return nombres;
+        return nombres(base, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
     }
 
     void conservarPrimeraFila(QSqlDatabase& base, const QString& tabla) const override

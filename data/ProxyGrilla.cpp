@@ -72,18 +72,9 @@ ClaveOrden claveNoTexto(const QVariant& valor, bool& esTexto)
     esTexto = false;
     if (valor.isNull())
         return {};
-    switch (valor.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
+    if (esNumero(valor))
         return {ClaveOrden::Numero, valor.toDouble()};
+    switch (valor.typeId()) {
     case QMetaType::QDate:
         return {ClaveOrden::Fecha, double(valor.toDate().toJulianDay())};
     case QMetaType::QDateTime:

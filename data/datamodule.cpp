@@ -36,15 +36,6 @@ const QString kBaseSoloLecturaAntigua = QStringLiteral(
     "La base de datos %1 es de solo lectura y es de una versión anterior de Tolva, que debe actualizarla. Quite la "
     "marca de solo lectura del archivo y vuelva a abrir el programa.");
 
-namespace {
-
-QString errorBase(const QSqlError& error)
-{
-    return QStringLiteral("Error de base de datos: %1").arg(error.text().trimmed());
-}
-
-} // namespace
-
 Td::Td(QObject* parent)
     : QObject(parent),
       motor_(&Motor::predeterminado()),

@@ -49,6 +49,26 @@ const QString kSinEspacioRecuperar = QStringLiteral(
 
 namespace {
 
+// Tells the windows that a long work has started, and again when it ends however it ends.
+class AvisoOcupado {
+public:
+    explicit AvisoOcupado(const CopiaSeguridad::Ocupado& ocupado) : ocupado_(ocupado)
+    {
+        if (ocupado_)
+            ocupado_(true);
+    }
+    ~AvisoOcupado()
+    {
+        if (ocupado_)
+            ocupado_(false);
+    }
+    AvisoOcupado(const AvisoOcupado&) = delete;
+    AvisoOcupado& operator=(const AvisoOcupado&) = delete;
+
+private:
+    const CopiaSeguridad::Ocupado& ocupado_;
+};
+
 const QString kAtencion = QStringLiteral("Atención");
 // The one entry of a backup: the database file under its own name, without folder.
 const char* const kEntrada = "cp.mdb";
@@ -475,12 +495,7 @@ bool CopiaSeguridad::guardarServidorEn(const QString& destino)
     const ArchivoPropio temporal(trabajo, kPrefijoCopiaTemporal);
     {
         CursorEspera espera;
-        if (ocupado_)
-            ocupado_(true);
-        const auto listo = qScopeGuard([&] {
-            if (ocupado_)
-                ocupado_(false);
-        });
+        const AvisoOcupado aviso(ocupado_);
         conReconexion([&] {
             const auto fallo = [&](const QString& motivo, const QString& archivo) {
                 return TolvaError(errorGuardar(destino, QStringLiteral("%1 (archivo temporal %2)").arg(motivo, archivo)));
@@ -536,12 +551,7 @@ bool CopiaSeguridad::recuperarEnServidor(const QString& archivo)
     bool valida = false;
     {
         CursorEspera espera;
-        if (ocupado_)
-            ocupado_(true);
-        const auto listo = qScopeGuard([&] {
-            if (ocupado_)
-                ocupado_(false);
-        });
+        const AvisoOcupado aviso(ocupado_);
         conReconexion([&] {
             copiarReemplazando(archivo, temporal.ruta());
             valida = extraerBase(temporal.ruta(), extraida.ruta());
