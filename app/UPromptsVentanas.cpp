@@ -65,7 +65,6 @@ QStringList PromptsVentanas::elegirArchivosAbrir(const DialogoArchivo& dialogo, 
     selector.setAcceptMode(QFileDialog::AcceptOpen);
     selector.setFileMode(varios ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     selector.setDefaultSuffix(dialogo.extension);
-    selector.setOption(QFileDialog::DontConfirmOverwrite, !dialogo.confirmarReemplazo);
     if (!dialogo.nombreInicial.isEmpty())
         selector.selectFile(dialogo.nombreInicial);
     return selector.exec() == QDialog::Accepted ? selector.selectedFiles() : QStringList();
@@ -77,6 +76,7 @@ QString PromptsVentanas::elegirArchivoGuardar(const DialogoArchivo& dialogo)
     selector.setAcceptMode(QFileDialog::AcceptSave);
     selector.setFileMode(QFileDialog::AnyFile);
     selector.setDefaultSuffix(dialogo.extension);
+    selector.setOption(QFileDialog::DontConfirmOverwrite, !dialogo.confirmarReemplazo);
     if (!dialogo.nombreInicial.isEmpty())
         selector.selectFile(dialogo.nombreInicial);
     if (selector.exec() != QDialog::Accepted || selector.selectedFiles().isEmpty())

@@ -39,14 +39,16 @@ constexpr int kAnchoSeleccion = 800;
 constexpr int kAltoSeleccion = 560;
 const QColor kColorFilasImpares(240, 250, 255);
 
-// Cells with a two-pixel margin on each side, as the program's grids draw their text.
+// Cells with a one-pixel margin on each side (the item views add one pixel to this metric):
+// a twelve-digit waybill number in the program's font needs all but three pixels of its
+// 77-pixel column.
 class EstiloGrillaAngosta : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
     int pixelMetric(PixelMetric metrica, const QStyleOption* opcion, const QWidget* control) const override
     {
         if (metrica == PM_FocusFrameHMargin)
-            return 1;
+            return 0;
         return QProxyStyle::pixelMetric(metrica, opcion, control);
     }
 };

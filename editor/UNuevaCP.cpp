@@ -764,6 +764,9 @@ void TFNuevaCP::AgregarDireccion(ListaCP l)
         cmb->setCurrentIndex(0);
     }
     dialogo.mostrarEstablecimiento(l == ListaCP::Procedencia);
+    // The new origin's establishment replaces the editor's: it starts from what was typed there.
+    if (l == ListaCP::Procedencia)
+        dialogo.edtEstablecimiento->setText(edtProcedenciaEstablecimiento->text());
     if (dialogo.exec() != QDialog::Accepted) {
         const QSignalBlocker bloqueo(cmb);
         cmb->setCurrentIndex(0);

@@ -1,6 +1,7 @@
 #include "app/UAplicacionTolva.h"
 #include "app/ListaArchivos.h"
 #include "app/UMain.h"
+#include "app/UPromptsVentanas.h"
 #include "browse/UReportes.h"
 #include "data/Carpetas.h"
 #include "data/Estado.h"
@@ -14,6 +15,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,6 +26,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+
+#include <optional>
 
 namespace {
 
@@ -459,6 +463,33 @@ private slots:
         QCOMPARE(lan.readAll(), QByteArray("/srv/otra\r\n"));
         QCOMPARE(v.SeleccionarServidor(), QString());  // cancelled dialog: no question
         QCOMPARE(prompts.registros.size(), 2);
+    }
+
+    void guardar_elDialogoPreguntaSoloSiNadieMasLoHace_data()
+    {
+        QTest::addColumn<bool>("confirmarReemplazo");
+        QTest::newRow("el dialogo pregunta") << true;
+        QTest::newRow("pregunta quien llama") << false;
+    }
+
+    // A caller that asks before replacing a file turns the dialog's own question off, so the
+    // user is not asked twice about the same file.
+    void guardar_elDialogoPreguntaSoloSiNadieMasLoHace()
+    {
+        QFETCH(bool, confirmarReemplazo);
+        Prompts::DialogoArchivo dialogo;
+        dialogo.titulo = QStringLiteral("Guardar");
+        dialogo.confirmarReemplazo = confirmarReemplazo;
+        std::optional<bool> pregunta;
+        QTimer::singleShot(0, [&pregunta] {
+            auto* selector = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(selector);
+            pregunta = !selector->testOption(QFileDialog::DontConfirmOverwrite);
+            selector->reject();
+        });
+        PromptsVentanas prompts;
+        QCOMPARE(prompts.elegirArchivoGuardar(dialogo), QString());
+        QCOMPARE(pregunta, std::optional<bool>(confirmarReemplazo));
     }
 
     // First start: the new-holder step runs; cancelling it ends the program after a message.

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
 
@@ -46,6 +47,17 @@ QStringList entradas(const QComboBox* combo)
     for (int i = 0; i < combo->count(); ++i)
         textos << combo->itemText(i);
     return textos;
+}
+
+// Whether the grid draws a cell's whole text in its column, without eliding it.
+bool cabeEnSuCelda(const TFReportes& v, int fila, const QString& campo)
+{
+    const QModelIndex celda = v.grilla()->proxy()->index(fila, columna(v, campo));
+    QStyleOptionViewItem opcion;
+    opcion.initFrom(v.dbgReportes);
+    opcion.widget = v.dbgReportes;
+    opcion.font = v.dbgReportes->font();
+    return v.dbgReportes->itemDelegate()->sizeHint(opcion, celda).width() <= v.dbgReportes->visualRect(celda).width();
 }
 
 void escribirFiltro(TFReportes& v, const QString& campo, const QString& texto)
@@ -113,6 +125,7 @@ private slots:
 
         QCOMPARE(numeros(v), (QStringList{"553000000003", "553000000002", "553000000001"}));
         QCOMPARE(mostrados(v, QStringLiteral("Peso Bruto kg")), (QStringList{"28.000", "", "45.000"}));
+        QVERIFY(cabeEnSuCelda(v, 0, QStringLiteral("CPNumero")));
         QCOMPARE(mostrados(v, QStringLiteral("Tarifa")), (QStringList{"", "85,50", "1.234,50"}));
         QCOMPARE(v.grilla()->proxy()->index(0, columna(v, QStringLiteral("Peso Bruto kg"))).data(Qt::TextAlignmentRole).toInt()
                      & Qt::AlignRight,

@@ -358,6 +358,29 @@ private slots:
         QCOMPARE(v->edtProvinciaDestino->text(), QStringLiteral("SANTA FE"));
     }
 
+    // An establishment typed before adding the origin reaches the place dialog, so adding the
+    // place keeps it (and stores it with the place) instead of emptying it.
+    void agregarProcedenciaConservaElEstablecimiento()
+    {
+        Caso c;
+        const auto v = c.editor();
+        v->edtProcedenciaEstablecimiento->setText(QStringLiteral("La Esperanza"));
+        QString enDialogo;
+        alAbrirse<TFAgregaDireccion>([&](TFAgregaDireccion* dlg) {
+            enDialogo = dlg->edtEstablecimiento->text();
+            dlg->edtDireccion->setText(QStringLiteral("Ruta 9 km 512"));
+            dlg->cmbLocalidad->setCurrentIndex(dlg->cmbLocalidad->findText(QStringLiteral("Rosario")));
+            dlg->cmbLocalidadCloseUp();
+            dlg->butAceptar->click();
+        });
+        elegir(*v, ListaCP::Procedencia, kAgregar);
+        QCOMPARE(enDialogo, QStringLiteral("La Esperanza"));
+        QCOMPARE(v->edtProcedenciaEstablecimiento->text(), QStringLiteral("La Esperanza"));
+        QCOMPARE(c.e.contar(QStringLiteral("Procedencias"), QStringLiteral("ProcedenciaEstablecimiento = ?"),
+                            {QStringLiteral("La Esperanza")}),
+                 1);
+    }
+
     // A party deleted from its table while the editor is open: offered to be added again.
     void parteBorrada_data()
     {
