@@ -70,11 +70,14 @@ QString pesoNeto(const QString& bruto, const QString& tara)
     return QString::number(entero(bruto) - entero(tara));
 }
 
-bool aceptaTarifa(const QString& texto, QChar tecla, QChar separador)
+std::optional<QChar> teclaTarifa(const QString& texto, QChar tecla, QChar separador)
 {
     if (tecla == QLatin1Char('\b') || (tecla >= QLatin1Char('0') && tecla <= QLatin1Char('9')))
-        return true;
-    return tecla == separador && !texto.contains(separador);
+        return tecla;
+    const bool esSeparador = tecla == separador || tecla == QLatin1Char('.') || tecla == QLatin1Char(',');
+    if (esSeparador && !texto.contains(separador))
+        return separador;
+    return std::nullopt;
 }
 
 QString cosechaCorrida(const QString& cosecha, int pasos, const QString& inicial)

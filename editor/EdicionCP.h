@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 class Td;
 
 // The rules of the waybill editor that do not depend on its window: the blanks it is
@@ -34,9 +36,11 @@ bool tieneImagen(Td& d, qint64 blancoID);
 
 // Gross minus tare as a whole number; a blank weight counts as 0, the result may be negative.
 QString pesoNeto(const QString& bruto, const QString& tara);
-// Whether a typed character may enter a tariff edit that holds `texto`: a digit, backspace,
-// or the decimal separator when the text has none yet.
-bool aceptaTarifa(const QString& texto, QChar tecla, QChar separador);
+// What a key typed into a tariff edit that holds `texto` enters: a digit or backspace as
+// typed; a point or a comma, while the text has no separator yet, as the system's decimal
+// separator (a comma typed where the system writes a point must not vanish and leave a
+// tariff ten times too big); nothing for any other key.
+std::optional<QChar> teclaTarifa(const QString& texto, QChar tecla, QChar separador);
 // The harvest `pasos` years earlier (-1) or later (+1): "Y-1/Y" and "Y+1/Y+2" from the year Y
 // the harvest starts with. A harvest that starts with no year moves from `inicial`.
 QString cosechaCorrida(const QString& cosecha, int pasos, const QString& inicial);

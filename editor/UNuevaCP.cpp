@@ -207,12 +207,18 @@ void EditTarifa::keyPressEvent(QKeyEvent* evento)
 {
     const QString texto = evento->text();
     const bool caracter = texto.size() == 1 && (texto.at(0).isPrint() || texto.at(0) == QLatin1Char('\b'));
-    if (caracter && !(evento->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-        !EdicionCP::aceptaTarifa(text(), texto.at(0), QLocale().decimalPoint().at(0))) {
-        evento->accept();
+    if (!caracter || (evento->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        QLineEdit::keyPressEvent(evento);
         return;
     }
-    QLineEdit::keyPressEvent(evento);
+    evento->accept();
+    const std::optional<QChar> entra = EdicionCP::teclaTarifa(text(), texto.at(0), QLocale().decimalPoint().at(0));
+    if (!entra)
+        return;
+    if (*entra == texto.at(0))
+        QLineEdit::keyPressEvent(evento);
+    else
+        insert(QString(*entra));
 }
 
 CajaFormulario::CajaFormulario(const QString& rotulo, QWidget* padre)

@@ -28,29 +28,33 @@ private slots:
         QCOMPARE(EdicionCP::pesoNeto(bruto, tara), neto);
     }
 
-    // Digits, backspace and one decimal separator of the system; nothing else.
-    void aceptaTarifa_data()
+    // Digits, backspace and one decimal separator of the system, typed as a point or a
+    // comma; nothing else (an empty result: the key enters nothing).
+    void teclaTarifa_data()
     {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QChar>("tecla");
         QTest::addColumn<QChar>("separador");
-        QTest::addColumn<bool>("aceptada");
-        QTest::newRow("dígito") << "12" << QChar('5') << QChar(',') << true;
-        QTest::newRow("primera coma") << "12" << QChar(',') << QChar(',') << true;
-        QTest::newRow("segunda coma") << "12,5" << QChar(',') << QChar(',') << false;
-        QTest::newRow("punto con coma del sistema") << "12" << QChar('.') << QChar(',') << false;
-        QTest::newRow("punto del sistema") << "12" << QChar('.') << QChar('.') << true;
-        QTest::newRow("letra") << "12" << QChar('a') << QChar(',') << false;
-        QTest::newRow("signo") << "" << QChar('-') << QChar(',') << false;
-        QTest::newRow("retroceso") << "12,5" << QChar('\b') << QChar(',') << true;
+        QTest::addColumn<QString>("entra");
+        QTest::newRow("dígito") << "12" << QChar('5') << QChar(',') << "5";
+        QTest::newRow("primera coma") << "12" << QChar(',') << QChar(',') << ",";
+        QTest::newRow("segunda coma") << "12,5" << QChar(',') << QChar(',') << "";
+        QTest::newRow("punto con coma del sistema") << "12" << QChar('.') << QChar(',') << ",";
+        QTest::newRow("punto tras la coma") << "12,5" << QChar('.') << QChar(',') << "";
+        QTest::newRow("punto del sistema") << "12" << QChar('.') << QChar('.') << ".";
+        QTest::newRow("coma con punto del sistema") << "85" << QChar(',') << QChar('.') << ".";
+        QTest::newRow("letra") << "12" << QChar('a') << QChar(',') << "";
+        QTest::newRow("signo") << "" << QChar('-') << QChar(',') << "";
+        QTest::newRow("retroceso") << "12,5" << QChar('\b') << QChar(',') << "\b";
     }
-    void aceptaTarifa()
+    void teclaTarifa()
     {
         QFETCH(QString, texto);
         QFETCH(QChar, tecla);
         QFETCH(QChar, separador);
-        QFETCH(bool, aceptada);
-        QCOMPARE(EdicionCP::aceptaTarifa(texto, tecla, separador), aceptada);
+        QFETCH(QString, entra);
+        const std::optional<QChar> resultado = EdicionCP::teclaTarifa(texto, tecla, separador);
+        QCOMPARE(resultado ? QString(*resultado) : QString(), entra);
     }
 
     // The harvest a new waybill starts with, and the arrow buttons from the year it starts with.

@@ -439,8 +439,8 @@ private slots:
         QVERIFY(v->edtPesoBruto->isEnabled());
     }
 
-    // With a decimal comma, 12,5 can be typed into the tariffs; a second comma, a point and
-    // letters cannot.
+    // With a decimal comma, 12,5 can be typed into the tariffs; a second separator and
+    // letters cannot; a point typed first enters the comma.
     void tarifas()
     {
         Caso c;
@@ -449,7 +449,7 @@ private slots:
         QCOMPARE(v->edtTarifa->text(), QStringLiteral("12,5"));
         QTest::keyClick(v->edtTarifa, Qt::Key_Backspace);
         QCOMPARE(v->edtTarifa->text(), QStringLiteral("12,"));
-        QTest::keyClicks(v->edtTarRef, QStringLiteral("85,5,0"));
+        QTest::keyClicks(v->edtTarRef, QStringLiteral("85.5,0"));
         QCOMPARE(v->edtTarRef->text(), QStringLiteral("85,50"));
         QCOMPARE(v->edtTarifa->toolTip(), QStringLiteral("Tarifa flete en $/tonelada o \"A convenir\""));
     }
