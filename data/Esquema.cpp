@@ -139,9 +139,14 @@ const char* const kColumnasResumen[] = {"CPxArchivoArchivoCPID", "CPxArchivoProc
 // The import asks whether a file's first CEE was imported before: without this index
 // that question reads every blank with its pictures.
 const char* const kIndiceCEE = "CREATE INDEX IF NOT EXISTS CPxArchivoPorCEE ON CPxArchivo (CPxArchivoCEE)";
-// The report list is ordered by loading date (ties by key, which the index holds too): read
-// in the index's order, the engine does not sort every waybill first.
-const char* const kIndiceFechaCarga = "CREATE INDEX IF NOT EXISTS CPPorFechaCarga ON CP (CPFechaCarga)";
+// The report browser's list and two of its filter lists, read in the order of an index so
+// the engine sorts nothing: the waybills by loading date (ties by key, which the index holds
+// too), the harvests, and the number of every imported blank.
+const char* const kIndicesReportes[][2] = {
+    {"CPPorFechaCarga", "CREATE INDEX IF NOT EXISTS CPPorFechaCarga ON CP (CPFechaCarga)"},
+    {"CPPorCosecha", "CREATE INDEX IF NOT EXISTS CPPorCosecha ON CP (CPCosecha)"},
+    {"CPxArchivoPorNumero", "CREATE INDEX IF NOT EXISTS CPxArchivoPorNumero ON CPxArchivo (CPxArchivoCP)"},
+};
 
 void ejecutar(QSqlDatabase& base, const QString& sql, const QVariantList& valores = {})
 {
@@ -349,7 +354,9 @@ void actualizar(QSqlDatabase& base, const Motor& motor)
     const QStringList indices = motor.indices(base);
     const bool faltaIndice = !indices.contains(QStringLiteral("CPxArchivoResumen"), Qt::CaseInsensitive)
         || !indices.contains(QStringLiteral("CPxArchivoPorCEE"), Qt::CaseInsensitive)
-        || !indices.contains(QStringLiteral("CPPorFechaCarga"), Qt::CaseInsensitive);
+        || std::any_of(std::begin(kIndicesReportes), std::end(kIndicesReportes), [&](const auto& indice) {
+               return !indices.contains(QLatin1String(indice[0]), Qt::CaseInsensitive);
+           });
     if (!necesitaActualizacion(base) && !faltaIndice
         && valor(base, QStringLiteral("SELECT COUNT(*) FROM Estado")).toInt() <= 1)
         return;
@@ -367,7 +374,8 @@ void actualizar(QSqlDatabase& base, const Motor& motor)
             ejecutar(base, QString::fromLatin1(kIndiceResumen));
         if (presentes.contains(QStringLiteral("CPxArchivoCEE"), Qt::CaseInsensitive))
             ejecutar(base, QString::fromLatin1(kIndiceCEE));
-        ejecutar(base, QString::fromLatin1(kIndiceFechaCarga));
+        for (const auto& indice : kIndicesReportes)
+            ejecutar(base, QString::fromLatin1(indice[1]));
         // The settings are the first row of Estado; a table without key is addressed whole,
         // so any further row (never read) goes.
         if (!columnas(base, QStringLiteral("Estado")).isEmpty()

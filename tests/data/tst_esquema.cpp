@@ -476,25 +476,31 @@ private slots:
         QVERIFY2(detalle.join(' ').contains(QStringLiteral("CPxArchivoPorCEE")), qPrintable(detalle.join(' ')));
     }
 
-    // The report list reads the waybills in the order of the loading-date index, which a
-    // database without it gets at the next connect; the engine then sorts nothing.
-    void actualizar_creaElIndiceDeFechaDeCarga()
+    // The report list and its harvest and number lists are read in the order of an index,
+    // which a database without them gets at the next connect; the engine then sorts nothing.
+    void actualizar_creaLosIndicesDeReportes()
     {
+        const QStringList indices{"CPPorFechaCarga", "CPPorCosecha", "CPxArchivoPorNumero"};
         EntornoPrueba e;
-        e.d().ejecutar(QStringLiteral("DROP INDEX IF EXISTS CPPorFechaCarga"));
-        QVERIFY(!e.d().motor().indices(e.d().adoCP()).contains(QStringLiteral("CPPorFechaCarga"), Qt::CaseInsensitive));
+        for (const QString& indice : indices)
+            e.d().ejecutar(QStringLiteral("DROP INDEX IF EXISTS %1").arg(indice));
         e.d().desconectar();
         e.conectar();
-        QVERIFY(e.d().motor().indices(e.d().adoCP()).contains(QStringLiteral("CPPorFechaCarga"), Qt::CaseInsensitive));
+        for (const QString& indice : indices)
+            QVERIFY2(e.d().motor().indices(e.d().adoCP()).contains(indice, Qt::CaseInsensitive), qPrintable(indice));
         if (EntornoPrueba::enServidor())
             return;
-        QSqlQuery q(e.d().adoCP());
-        QVERIFY(q.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + ConsultaReportes::sentencia({}).sql));
-        QStringList detalle;
-        while (q.next())
-            detalle << q.value(3).toString();
-        QVERIFY2(detalle.join(' ').contains(QStringLiteral("CPPorFechaCarga")), qPrintable(detalle.join(' ')));
-        QVERIFY2(!detalle.join(' ').contains(QStringLiteral("TEMP B-TREE")), qPrintable(detalle.join(' ')));
+        using ConsultaReportes::Lista;
+        for (const QString& sql : {ConsultaReportes::sentencia({}).sql, ConsultaReportes::descripcion(Lista::Campana).sql,
+                                   ConsultaReportes::descripcion(Lista::NumeroCP).sql}) {
+            QSqlQuery q(e.d().adoCP());
+            QVERIFY(q.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql));
+            QStringList detalle;
+            while (q.next())
+                detalle << q.value(3).toString();
+            QVERIFY2(detalle.join(' ').contains(QStringLiteral("USING")), qPrintable(detalle.join(' ')));
+            QVERIFY2(!detalle.join(' ').contains(QStringLiteral("TEMP B-TREE")), qPrintable(detalle.join(' ')));
+        }
     }
 
     // A file that is not a database, or a damaged one, is not a Tolva database; a Tolva
