@@ -29,6 +29,7 @@ void quitarColumnas(EntornoPrueba& e, const QString& tabla, const QStringList& c
 {
     e.d().ejecutar(QStringLiteral("DROP INDEX IF EXISTS CPxArchivoResumen"));
     e.d().ejecutar(QStringLiteral("DROP INDEX IF EXISTS CPxArchivoPorCEE"));
+    e.d().ejecutar(QStringLiteral("DROP INDEX IF EXISTS CPxArchivoPorNumero"));
     for (const QString& columna : columnas)
         e.d().ejecutar(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(tabla, columna));
 }

@@ -536,6 +536,7 @@ private slots:
             QSqlQuery q(db);
             QVERIFY(q.exec(QStringLiteral("DROP INDEX IF EXISTS CPxArchivoResumen")));
             QVERIFY(q.exec(QStringLiteral("DROP INDEX IF EXISTS CPxArchivoPorCEE")));
+            QVERIFY(q.exec(QStringLiteral("DROP INDEX IF EXISTS CPxArchivoPorNumero")));
             for (const char* columna : {"CPxArchivoCP", "CPxArchivoCEE", "CPxArchivoVENC", "CPxArchivoObservaciones",
                                         "CPxArchivoImgCP", "CPxArchivoImgCEE"})
                 QVERIFY2(q.exec(QStringLiteral("ALTER TABLE CPxArchivo DROP COLUMN %1").arg(QLatin1String(columna))),
