@@ -305,10 +305,10 @@ int main(int argc, char** argv)
                 bien = medir(QStringLiteral("Servidor PostgreSQL"), conEsquema(uri, esquema), tamano, blancos, procesos, tolva)
                        && bien;
             } catch (...) {
-                enServidor(uri, QStringLiteral("DROP SCHEMA %1 CASCADE").arg(esquema));
+                enServidor(uri, QStringLiteral("SET client_min_messages = warning; DROP SCHEMA %1 CASCADE").arg(esquema));
                 throw;
             }
-            enServidor(uri, QStringLiteral("DROP SCHEMA %1 CASCADE").arg(esquema));
+            enServidor(uri, QStringLiteral("SET client_min_messages = warning; DROP SCHEMA %1 CASCADE").arg(esquema));
         }
         return bien ? 0 : 1;
     } catch (const TolvaError& error) {
