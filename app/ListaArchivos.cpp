@@ -127,6 +127,13 @@ QStringList eliminarFilasArchivo(Td& d, qint64 archivoID)
         for (int c = 0; c < 4; ++c)
             if (const QString nombre = d.qmyAux2.valor(i, c).toString(); !nombre.isEmpty())
                 paginas << nombre;
+    // The blanks are taken first: an emission on one of them (from another program) ends
+    // before its waybills are looked for, so none is left behind, and one that starts now
+    // finds its blank gone.
+    d.EjecutarSQL(d.qmyAux2,
+                  QStringLiteral("UPDATE CPxArchivo SET CPxArchivoProcesada = CPxArchivoProcesada"
+                                 " WHERE CPxArchivoArchivoCPID = ?"),
+                  {archivoID});
     d.EjecutarSQL(d.qmyAux2,
                   QStringLiteral("DELETE FROM CP WHERE CPArchivoID IN"
                                  " (SELECT CPxArchivoID FROM CPxArchivo WHERE CPxArchivoArchivoCPID = ?)"),

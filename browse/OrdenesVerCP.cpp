@@ -12,6 +12,7 @@
 namespace {
 
 const QString kSintaxisEstado = QStringLiteral("Anulada|Vencida|Extraviada|\"Borrar estado\"");
+const QString kYaEmitida = QStringLiteral("La Carta de Porte %1 ya estaba emitida.\n");
 
 QString noImportada(const QString& numero)
 {
@@ -82,13 +83,17 @@ int estadoCP(ContextoCli& c, const QCommandLineParser& p)
         throw TolvaError(importadaVariasVeces(numero, lista));
     // The order itself is the confirmation.
     c.prompts.setRespuesta([](const QString&, const QString&) { return true; });
-    const VerCP::Cambio cambio = VerCP::cambiarEstado(c.d, c.prompts, lista.first().blancoID, entrada,
+    const VerCP::Ubicacion& blanco = lista.first();
+    const VerCP::Cambio cambio = VerCP::cambiarEstado(c.d, c.prompts, blanco.blancoID, blanco.procesada, entrada,
                                                       p.value(QStringLiteral("observaciones")));
     if (cambio != VerCP::Cambio::Hecho)
         return 1;
     c.out << (entrada == VerCP::kBorrarEstado
                   ? QStringLiteral("La Carta de Porte %1 quedó sin estado.\n").arg(numero)
                   : QStringLiteral("La Carta de Porte %1 quedó %2.\n").arg(numero, VerCP::entradasEstado().at(entrada)));
+    // Said because its waybill, if it has a status, leaves the reports.
+    if (blanco.procesada)
+        c.out << kYaEmitida.arg(numero);
     return 0;
 }
 

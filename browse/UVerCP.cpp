@@ -181,7 +181,10 @@ void TFVerCP::sButton1Click()
     if (blanco < 0)
         return;
     using C = VerCP::Cambio;
-    switch (VerCP::cambiarEstado(d_, prompts_, blanco, cmbEstado->currentIndex(), edtOBS->text())) {
+    // The emitted mark the list shows: another program may have emitted on the blank since.
+    const bool emitidaVista =
+        d_.qmyVerCP.valor(grilla_->filaActual(), QStringLiteral("CPxArchivoProcesada")).toBool();
+    switch (VerCP::cambiarEstado(d_, prompts_, blanco, emitidaVista, cmbEstado->currentIndex(), edtOBS->text())) {
     case C::SinEstado:
         cmbEstado->setFocus();
         cmbEstado->showPopup();
@@ -192,6 +195,7 @@ void TFVerCP::sButton1Click()
     case C::NoConfirmado:
         return;
     case C::Inexistente:
+    case C::EmitidaMientrasTanto:
     case C::Hecho:
         releer(blanco);
         return;

@@ -16,6 +16,9 @@ const QString kPreguntaCambio =
     QStringLiteral("¿Confirma el cambio de estado para la carta de porte seleccionada? [%1]");
 const QString kMensajeInexistente = QStringLiteral(
     "La carta de porte seleccionada ya no existe: se eliminó su archivo. No se cambió ningún estado.");
+const QString kMensajeEmitidaMientrasTanto = QStringLiteral(
+    "Mientras tanto se emitió una carta de porte sobre la carta de porte seleccionada. No se cambió ningún estado: "
+    "vuelva a verla y cambie su estado si todavía corresponde.");
 const QString kRotuloObservaciones = QStringLiteral("La observación");
 
 namespace {
@@ -26,7 +29,7 @@ const QString kAtencion = QStringLiteral("Atención");
 // EXISTS keeps one row per blank even where two waybills name the same blank.
 const char* const kConsultaBlancos =
     "SELECT CPxArchivoID, CPxArchivoCP AS NumeroCP, CPxArchivoCEE AS CEE, CPxArchivoVENC AS Vencimiento,"
-    " CPxArchivoEstado, CPxArchivoObservaciones AS Observaciones,"
+    " CPxArchivoEstado, CPxArchivoProcesada, CPxArchivoObservaciones AS Observaciones,"
     " CASE WHEN EXISTS (SELECT 1 FROM CP WHERE CP.CPArchivoID = CPxArchivo.CPxArchivoID) THEN 'Si' ELSE 'No' END"
     " AS Emitida,"
     " CASE CPxArchivoEstado WHEN 0 THEN 'Anulada' WHEN 1 THEN 'Vencida' WHEN 2 THEN 'Extraviada' ELSE '' END"
@@ -79,7 +82,8 @@ bool hayArchivos(const Consulta& archivos, Prompts& prompts)
     return false;
 }
 
-Cambio cambiarEstado(Td& d, Prompts& prompts, qint64 blancoID, int entrada, const QString& observaciones)
+Cambio cambiarEstado(Td& d, Prompts& prompts, qint64 blancoID, bool emitidaVista, int entrada,
+                     const QString& observaciones)
 {
     if (entrada < 0 || entrada >= entradasEstado().size()) {
         prompts.mensaje(kAtencion, kMensajeSinEstado, Prompts::Icono::Informacion);
@@ -95,13 +99,20 @@ Cambio cambiarEstado(Td& d, Prompts& prompts, qint64 blancoID, int entrada, cons
         return Cambio::Rechazado;
     if (!prompts.pregunta(kAtencion, kPreguntaCambio.arg(entradasEstado().at(entrada)), Prompts::Icono::Pregunta))
         return Cambio::NoConfirmado;
+    // Only while the blank is as the user saw it: an emission that got there first (from
+    // another program) is not annulled unknowingly. The condition is on the row itself, so
+    // that a server re-checks it once the emission's lock is released.
     const int filas = d.EjecutarSQL(d.qmyAUX,
                                     QStringLiteral("UPDATE CPxArchivo SET CPxArchivoEstado = ?,"
-                                                   " CPxArchivoObservaciones = ? WHERE CPxArchivoID = ?"),
-                                    {codigoDeEntrada(entrada), observacion, blancoID});
+                                                   " CPxArchivoObservaciones = ? WHERE CPxArchivoID = ?"
+                                                   " AND CPxArchivoProcesada = ?"),
+                                    {codigoDeEntrada(entrada), observacion, blancoID, emitidaVista});
     if (filas == 0) {
-        prompts.mensaje(kAtencion, kMensajeInexistente, Prompts::Icono::Advertencia);
-        return Cambio::Inexistente;
+        const bool existe =
+            d.valorUnico(QStringLiteral("SELECT COUNT(*) FROM CPxArchivo WHERE CPxArchivoID = ?"), {blancoID}).toInt() > 0;
+        prompts.mensaje(kAtencion, existe ? kMensajeEmitidaMientrasTanto : kMensajeInexistente,
+                        Prompts::Icono::Advertencia);
+        return existe ? Cambio::EmitidaMientrasTanto : Cambio::Inexistente;
     }
     return Cambio::Hecho;
 }

@@ -18,6 +18,7 @@ extern const QString kMensajeSinArchivos;   // the batch list is empty
 extern const QString kMensajeSinEstado;     // "Por favor seleccione el estado"
 extern const QString kPreguntaCambio;       // %1: the chosen entry of the status list
 extern const QString kMensajeInexistente;   // the blank was deleted meanwhile
+extern const QString kMensajeEmitidaMientrasTanto;  // a waybill was emitted on it meanwhile
 extern const QString kRotuloObservaciones;  // names the observation in the text checks
 
 // The entries of the status list: "Anulada", "Vencida", "Extraviada", "Borrar estado".
@@ -42,13 +43,16 @@ enum class Cambio {
     Rechazado,      // the observation does not fit its column: the user was told why
     NoConfirmado,   // the user answered No
     Inexistente,    // the blank no longer exists: the user was told, nothing was written
+    EmitidaMientrasTanto,  // its emitted mark is no longer the one seen: told, nothing written
     Hecho,
 };
 
 // Gives the blank the status of the entry and the observation trimmed of leading and trailing
 // blanks, after the user confirms: one UPDATE of both columns, so an empty observation clears
-// the stored one.
-Cambio cambiarEstado(Td& d, Prompts& prompts, qint64 blancoID, int entrada, const QString& observaciones);
+// the stored one. `emitidaVista` is the blank's emitted mark (CPxArchivoProcesada) as the user
+// saw it; the change is made only while it still holds.
+Cambio cambiarEstado(Td& d, Prompts& prompts, qint64 blancoID, bool emitidaVista, int entrada,
+                     const QString& observaciones);
 
 // A blank with a given number and the batch that holds it.
 struct Ubicacion {

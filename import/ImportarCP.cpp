@@ -42,6 +42,9 @@ const QString kImportarDuplicado =
 const QString kImportarDuplicadoOtroPrograma = QStringLiteral(
     "La Carta de Porte fue importada por otro programa mientras se importaba este archivo. No se guardó ningún "
     "dato de este archivo.");
+const QString kImportarTitularEliminado = QStringLiteral(
+    "El titular del archivo fue eliminado por otro programa mientras se importaba este archivo. No se guardó ningún "
+    "dato de este archivo.");
 const QString kImportarVariasConfirma =
     QStringLiteral("¿Confirma la importación de las cartas de porte seleccionadas?");
 const QString kImportarVariasFinalizada = QStringLiteral("Importación de archivos finalizada.");
@@ -679,11 +682,18 @@ void ImportarCP::leerCodigos(ArchivoLeido& a, int indice, int total)
 
 bool ImportarCP::guardar(const ArchivoLeido& a)
 {
+    QString aviso = kImportarDuplicadoOtroPrograma;
     {
         Transaccion transaccion(d_);
-        // Asked again under the write lock: another import of the same file may have
-        // stored it while this one ran its tools.
-        if (a.duplicadoAceptado || !yaImportado(a.blancos.first().cee)) {
+        // The holder is taken first: its delete (from another program) either ended before,
+        // and the batch is not stored, or waits for this import and takes the batch with it.
+        if (d_.ejecutar(QStringLiteral("UPDATE Titulares SET TitularNombre = TitularNombre WHERE TitularID = ?"),
+                        {a.titular})
+            == 0) {
+            aviso = kImportarTitularEliminado;
+        } else if (a.duplicadoAceptado || !yaImportado(a.blancos.first().cee)) {
+            // Asked again under the write lock: another import of the same file may have
+            // stored it while this one ran its tools.
             const qint64 lote = d_.Insertar(QStringLiteral("ArchivosCP"),
                                             {{QStringLiteral("ArchivoCPNombre"), QFileInfo(a.archivo).fileName()},
                                              {QStringLiteral("ArchivoCPFecha"), QDate::currentDate()},
@@ -706,6 +716,6 @@ bool ImportarCP::guardar(const ArchivoLeido& a)
         }
     }
     // The transaction is given up before the message, which may wait for the user.
-    avisar(kImportarDuplicadoOtroPrograma, Prompts::Icono::Advertencia);
+    avisar(aviso, Prompts::Icono::Advertencia);
     return false;
 }

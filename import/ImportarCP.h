@@ -157,5 +157,6 @@ extern const QString kImportarOtroTitular;
 extern const QString kImportarViejoModelo;
 extern const QString kImportarDuplicado;
 extern const QString kImportarDuplicadoOtroPrograma;
+extern const QString kImportarTitularEliminado;
 extern const QString kImportarVariasConfirma;
 extern const QString kImportarVariasFinalizada;

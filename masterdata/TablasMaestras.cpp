@@ -285,8 +285,12 @@ int eliminarTitular(Td& d, const QVariant& id, const QString& carpetaTrabajo)
     int filas = 0;
     {
         Transaccion transaccion(d);
-        // A holder that is already gone (deleted from another window) leaves everything as it is.
-        if (d.valorUnico(QStringLiteral("SELECT COUNT(*) FROM Titulares WHERE TitularID = ?"), {id}).toInt() == 0)
+        // The holder is taken first, so that an import for it (from another program) ends
+        // before its batches are looked for. A holder that is already gone (deleted from
+        // another window) leaves everything as it is.
+        if (d.EjecutarSQL(d.qmyAUX, QStringLiteral("UPDATE Titulares SET TitularNombre = TitularNombre WHERE TitularID = ?"),
+                          {id})
+            == 0)
             return 0;
         d.AbrirConsulta(d.qmyAUX,
                         QStringLiteral("SELECT ArchivoCPID FROM ArchivosCP WHERE ArchivoCPTitularID = ? ORDER BY ArchivoCPID"),

@@ -160,7 +160,7 @@ private slots:
 
         PromptsGuion prompts;
         prompts.respuestas = {true};
-        QCOMPARE(VerCP::cambiarEstado(e.d(), prompts, blanco, entrada, escrita), VerCP::Cambio::Hecho);
+        QCOMPARE(VerCP::cambiarEstado(e.d(), prompts, blanco, false, entrada, escrita), VerCP::Cambio::Hecho);
         QCOMPARE(prompts.registros.size(), 1);
         QVERIFY(prompts.registros.at(0).pregunta);
         QCOMPARE(prompts.registros.at(0).titulo, kAtencion);
@@ -210,7 +210,7 @@ private slots:
 
         PromptsGuion prompts;
         prompts.respuestas = {respuesta};
-        QCOMPARE(VerCP::cambiarEstado(e.d(), prompts, blanco, entrada, escrita), cambio);
+        QCOMPARE(VerCP::cambiarEstado(e.d(), prompts, blanco, false, entrada, escrita), cambio);
         QCOMPARE(prompts.registros.size(), 1);
         if (mensaje.isEmpty()) {
             QVERIFY(prompts.registros.at(0).pregunta);
@@ -224,26 +224,54 @@ private slots:
         QCOMPARE(leer(e.d(), blanco).observaciones, QStringLiteral("antes"));
     }
 
-    // The batch was deleted (by another program) after the list was read: the user is told,
-    // and no row comes back.
-    void cambiarEstado_blancoEliminadoMientrasTanto()
+    void cambiarEstado_cambiadoMientrasTanto_data()
     {
+        QTest::addColumn<QString>("cambio");
+        QTest::addColumn<VerCP::Cambio>("resultado");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("archivo eliminado") << "DELETE FROM CPxArchivo WHERE CPxArchivoID = ?" << VerCP::Cambio::Inexistente
+                                           << "La carta de porte seleccionada ya no existe: se eliminó su archivo. No se "
+                                              "cambió ningún estado.";
+        QTest::newRow("emitida") << "UPDATE CPxArchivo SET CPxArchivoProcesada = TRUE WHERE CPxArchivoID = ?"
+                                 << VerCP::Cambio::EmitidaMientrasTanto
+                                 << "Mientras tanto se emitió una carta de porte sobre la carta de porte seleccionada. No "
+                                    "se cambió ningún estado: vuelva a verla y cambie su estado si todavía corresponde.";
+    }
+    // The blank was deleted or emitted (by another program) after the list was read: the user
+    // is told, and nothing is written.
+    void cambiarEstado_cambiadoMientrasTanto()
+    {
+        QFETCH(QString, cambio);
+        QFETCH(VerCP::Cambio, resultado);
+        QFETCH(QString, mensaje);
         EntornoPrueba e;
         const qint64 a = e.agregarArchivo(e.agregarTitular(QStringLiteral("AGRO")), QStringLiteral("a.pdf"));
         const qint64 blanco = e.agregarBlanco(a, QStringLiteral("553000000001"));
         const qint64 otro = e.agregarBlanco(a, QStringLiteral("553000000002"));
-        e.d().ejecutar(QStringLiteral("DELETE FROM CPxArchivo WHERE CPxArchivoID = ?"), {blanco});
+        e.d().ejecutar(cambio, {blanco});
+        const QStringList antes = volcado(e.d());
 
         PromptsGuion prompts;
         prompts.respuestas = {true};
-        QCOMPARE(VerCP::cambiarEstado(e.d(), prompts, blanco, 0, QStringLiteral("x")), VerCP::Cambio::Inexistente);
+        QCOMPARE(VerCP::cambiarEstado(e.d(), prompts, blanco, false, 0, QStringLiteral("x")), resultado);
         QCOMPARE(prompts.registros.size(), 2);
         QCOMPARE(prompts.registros.at(1).titulo, kAtencion);
         QCOMPARE(prompts.registros.at(1).icono, Prompts::Icono::Advertencia);
-        QCOMPARE(prompts.registros.at(1).texto, QStringLiteral("La carta de porte seleccionada ya no existe: se eliminó su "
-                                                               "archivo. No se cambió ningún estado."));
-        QCOMPARE(e.contar(QStringLiteral("CPxArchivo")), 1);
+        QCOMPARE(prompts.registros.at(1).texto, mensaje);
+        QCOMPARE(volcado(e.d()), antes);
         QCOMPARE(leer(e.d(), otro).estado, -1);
+    }
+
+    // A blank the user saw emitted takes a status too: its waybill is annulled.
+    void cambiarEstado_emitida()
+    {
+        EntornoPrueba e;
+        const qint64 a = e.agregarArchivo(e.agregarTitular(QStringLiteral("AGRO")), QStringLiteral("a.pdf"));
+        const qint64 blanco = e.agregarBlanco(a, QStringLiteral("553000000001"), true);
+        PromptsGuion prompts;
+        prompts.respuestas = {true};
+        QCOMPARE(VerCP::cambiarEstado(e.d(), prompts, blanco, true, 0, QStringLiteral("x")), VerCP::Cambio::Hecho);
+        QCOMPARE(leer(e.d(), blanco).estado, 0);
     }
 
     // A failing statement is not the window's to catch: it reaches the error display, and
@@ -257,7 +285,7 @@ private slots:
         PromptsGuion prompts;
         prompts.respuestas = {true};
         try {
-            VerCP::cambiarEstado(e.d(), prompts, blanco, 0, QStringLiteral("x"));
+            VerCP::cambiarEstado(e.d(), prompts, blanco, false, 0, QStringLiteral("x"));
             QFAIL("no falló");
         } catch (const TolvaError& error) {
             QVERIFY2(error.texto().contains(QStringLiteral("blanco protegido")), qPrintable(error.texto()));
