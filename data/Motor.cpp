@@ -21,6 +21,13 @@ QStringList Motor::nombres(QSqlDatabase& base, const QString& sql)
     return lista;
 }
 
+void Motor::olvidarConexion(QSqlDatabase& base, const QString& conexion)
+{
+    base.close();
+    base = QSqlDatabase();
+    QSqlDatabase::removeDatabase(conexion);
+}
+
 bool Motor::leerFilas(QSqlDatabase& base, const QString& sql, const QVariantList& valores, const LectorFilas& lector,
                       QSqlError& error) const
 {

@@ -81,6 +81,8 @@ public:
     // The first column of every row of a statement without values, as text (names of
     // tables, indexes). Throws TolvaError when it fails.
     static QStringList nombres(QSqlDatabase& base, const QString& sql);
+    // Closes a connection that failed to open and takes its name back from Qt.
+    static void olvidarConexion(QSqlDatabase& base, const QString& conexion);
 
     // "Nombre TIPO …" of a column.
     virtual QString definicion(const ColumnaEsquema& columna) const = 0;

@@ -267,9 +267,7 @@ private:
             if (soloLeer)
                 ejecutar(base, QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
         } catch (...) {
-            base.close();
-            base = QSqlDatabase();
-            QSqlDatabase::removeDatabase(conexion);
+            olvidarConexion(base, conexion);
             throw;
         }
         return base;

@@ -405,9 +405,7 @@ private:
             if (verificar)
                 verificar(base);
         } catch (...) {
-            base.close();
-            base = QSqlDatabase();
-            QSqlDatabase::removeDatabase(conexion);
+            olvidarConexion(base, conexion);
             throw;
         }
         return base;

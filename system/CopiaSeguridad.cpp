@@ -415,29 +415,12 @@ bool CopiaSeguridad::Guardar(const QString& destinoDado)
 
 void CopiaSeguridad::conBaseCerrada(const std::function<void()>& trabajo)
 {
-    std::exception_ptr fallo;
-    if (ocupado_)
-        ocupado_(true);
-    {
-        CursorEspera espera;
+    CursorEspera espera;
+    conReconexion([&] {
+        const AvisoOcupado aviso(ocupado_);
         d_.desconectar();
-        try {
-            trabajo();
-        } catch (...) {
-            fallo = std::current_exception();
-        }
-        if (ocupado_)
-            ocupado_(false);
-        // The database comes back whatever happened; a failure of the work is the one reported.
-        try {
-            reconectar();
-        } catch (...) {
-            if (!fallo)
-                fallo = std::current_exception();
-        }
-    }
-    if (fallo)
-        std::rethrow_exception(fallo);
+        trabajo();
+    });
 }
 
 namespace {
