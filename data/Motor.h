@@ -63,6 +63,9 @@ public:
     virtual bool soloLectura(QSqlDatabase& base) const = 0;
     // Whether a failed statement failed because the database can only be read.
     virtual bool esErrorSoloLectura(const QSqlError& error) const = 0;
+    // Whether a failed statement failed because the connection ended (the server stopped
+    // or ended it, the network was cut).
+    virtual bool esConexionPerdida(QSqlDatabase& base, const QSqlError& error) const = 0;
     // The same, read-only and without the first read: for looking into a file that may
     // not be a database (tablas() tells).
     virtual QSqlDatabase abrirSoloLectura(const QString& conexion, const QString& archivo) const = 0;

@@ -141,6 +141,16 @@ public:
         return error.nativeErrorCode() == QLatin1String("25006");
     }
 
+    bool esConexionPerdida(QSqlDatabase& base, const QSqlError& error) const override
+    {
+        // The server's own reasons for ending a session reach the driver before it notices
+        // that the connection is closed; a cut network it notices at once.
+        static const QStringList fin{QStringLiteral("57P01"), QStringLiteral("57P02"), QStringLiteral("57P03"),
+                                     QStringLiteral("57P05"), QStringLiteral("25P03")};
+        const QString codigo = error.nativeErrorCode();
+        return !base.isOpen() || codigo.startsWith(QLatin1String("08")) || fin.contains(codigo);
+    }
+
     QSqlDatabase abrirSoloLectura(const QString& conexion, const QString& direccion) const override
     {
         return abrirCon(conexion, direccion, true);

@@ -294,6 +294,9 @@ public:
         return numero && (codigo & 0xFF) == SQLITE_READONLY;
     }
 
+    // A file has no connection that another program could end.
+    bool esConexionPerdida(QSqlDatabase&, const QSqlError&) const override { return false; }
+
     QSqlDatabase abrirSoloLectura(const QString& conexion, const QString& archivo) const override
     {
         return abrirCon(conexion, archivo, QStringLiteral("QSQLITE_OPEN_READONLY"), {});

@@ -26,6 +26,10 @@ const QString kMensajeErrorConexion = QStringLiteral(
 const QString kMensajeErrorServidor = QStringLiteral(
     "Hay problemas para conectarse a la base de datos del servidor %1, por favor verifique que el servidor esté "
     "en marcha y que esta computadora llegue a él por la red.\n\n%2");
+const QString kMensajeConexionPerdida = QStringLiteral(
+    "Se perdió la conexión con la base de datos %1: la operación no terminó.");
+const QString kMensajeConexionPerdidaSinCambios = QStringLiteral(
+    "Se perdió la conexión con la base de datos %1: la operación no terminó y no se guardó nada de ella.");
 const QString kMensajeTransaccionFallida =
     QStringLiteral("No se guardó ningún cambio: una parte de la operación falló y se deshizo todo.");
 
@@ -155,6 +159,7 @@ void Td::desconectar()
     }
     transacciones_ = 0;
     condenada_ = false;
+    perdida_ = false;
     soloLectura_ = false;
 }
 
@@ -193,11 +198,39 @@ QSqlQuery Td::ejecutarConsulta(const QString& sql, const QVariantList& valores)
     return consulta;
 }
 
-void Td::lanzarError(const QSqlError& error) const
+void Td::lanzarError(const QSqlError& error)
 {
     if (soloLectura_ && motor_->esErrorSoloLectura(error))
         throw TolvaError(kBaseSoloLectura.arg(descripcionBase()));
+    if (motor_->esConexionPerdida(adoCP_, error))
+        throw TolvaError(conexionPerdida(error));
     throw TolvaError(errorBase(error));
+}
+
+QString Td::conexionPerdida(const QSqlError& error)
+{
+    const QString detalle = QStringLiteral("\nDetalle: ") + error.text().trimmed();
+    // The server discards the transaction of a connection that ended; the connection is
+    // made again once the transaction is given up (deshacer), never in its middle, where
+    // the rest of the work would be written outside it.
+    if (transacciones_ > 0) {
+        perdida_ = true;
+        return kMensajeConexionPerdidaSinCambios.arg(descripcionBase()) + detalle;
+    }
+    return kMensajeConexionPerdida.arg(descripcionBase()) + volverAConectar() + detalle;
+}
+
+QString Td::volverAConectar()
+{
+    const QString carpeta = carpetaDatos_;
+    const QString direccion = archivoBase_;
+    desconectar();
+    try {
+        conectarA(carpeta, direccion);
+    } catch (const TolvaError& error) {
+        return QStringLiteral(" No se pudo volver a conectar con la base de datos: %1").arg(error.texto());
+    }
+    return {};
 }
 
 void Td::cargarConsulta(Consulta& consulta)
@@ -346,6 +379,9 @@ void Td::deshacerTransaccion()
 QString Td::deshacer()
 {
     condenada_ = false;
+    // A connection that ended took its transaction with it: only a new one is needed.
+    if (perdida_ || !adoCP_.isOpen())
+        return volverAConectar();
     QSqlQuery consulta(adoCP_);
     if (consulta.exec(QStringLiteral("ROLLBACK")))
         return {};
@@ -353,13 +389,9 @@ QString Td::deshacer()
     // ends it without them, and a new connection takes its place.
     const QString motivo = consulta.lastError().text().trimmed();
     consulta = QSqlQuery();
-    const QString carpeta = carpetaDatos_;
-    desconectar();
-    try {
-        conectar(carpeta);
-    } catch (const TolvaError& error) {
-        return QStringLiteral(" No se pudo deshacer la transacción (%1) ni volver a conectar: %2").arg(motivo, error.texto());
-    }
+    const QString falla = volverAConectar();
+    if (!falla.isEmpty())
+        return QStringLiteral(" No se pudo deshacer la transacción (%1).").arg(motivo) + falla;
     return QStringLiteral(" No se pudo deshacer la transacción (%1): se volvió a conectar con la base de datos.").arg(motivo);
 }
 

@@ -93,7 +93,12 @@ private:
     QSqlQuery ejecutarConsulta(const QString& sql, const QVariantList& valores);
     // Reads the dataset's statement into it through the engine's fastest reader.
     void cargarConsulta(Consulta& consulta);
-    [[noreturn]] void lanzarError(const QSqlError& error) const;
+    [[noreturn]] void lanzarError(const QSqlError& error);
+    // The message of a connection that ended under a statement; outside a transaction a
+    // new connection is made at once, so that the next action finds one.
+    QString conexionPerdida(const QSqlError& error);
+    // Connects again to the same database; empty when it worked, else what happened.
+    QString volverAConectar();
     // Makes a new database with the schema and the provinces at that place, unless
     // another program has made one there first.
     void crearBase(const QString& archivo);
@@ -111,6 +116,7 @@ private:
     bool soloLectura_ = false;
     int transacciones_ = 0;
     bool condenada_ = false;
+    bool perdida_ = false;  // the connection of the open transaction ended
 };
 
 // One database transaction for its scope: confirmar() commits, leaving the scope
@@ -132,6 +138,11 @@ private:
 extern const QString kMensajeErrorConexion;
 // The same for a server: %1 the server, %2 the reason.
 extern const QString kMensajeErrorServidor;
+// A connection that ended under a statement (a server stopped, a network cut): %1 the
+// database; the second when the statement was part of a transaction, which the server
+// then discarded.
+extern const QString kMensajeConexionPerdida;
+extern const QString kMensajeConexionPerdidaSinCambios;
 // The failure of a transaction that a failed part doomed.
 extern const QString kMensajeTransaccionFallida;
 // %1 the database file.
