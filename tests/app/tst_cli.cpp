@@ -3,6 +3,7 @@
 #include "data/datamodule.h"
 #include "masterdata/AltaTitular.h"
 #include "support/EntornoPrueba.h"
+#include "support/OrdenTolva.h"
 #include "system/CopiaSeguridad.h"
 
 #include <QDir>
@@ -17,16 +18,7 @@
 
 namespace {
 
-struct Salida {
-    int codigo = -1;
-    QString out;
-    QString err;
-};
-
-QString programa()
-{
-    return qEnvironmentVariable("TOLVA_BUILD") + QStringLiteral("/app/tolva");
-}
+using Salida = SalidaTolva;
 
 // A program that runs each order, given as a command line in TOLVA_ENVOLTORIO: the memory
 // checker in the tst_cli_memcheck run of these tests; none otherwise.
@@ -37,17 +29,7 @@ QStringList envoltorio()
 
 Salida ejecutar(const QStringList& argumentos, const QProcessEnvironment& entorno = QProcessEnvironment::systemEnvironment())
 {
-    QProcess proceso;
-    proceso.setProcessEnvironment(entorno);
-    const QStringList antes = envoltorio();
-    if (antes.isEmpty())
-        proceso.start(programa(), argumentos);
-    else
-        proceso.start(antes.first(), antes.mid(1) + QStringList{programa()} + argumentos);
-    // A program that hangs or crashes has no exit status of its own: -1 then.
-    const bool termino = proceso.waitForFinished(60000) && proceso.exitStatus() == QProcess::NormalExit;
-    return {termino ? proceso.exitCode() : -1, QString::fromUtf8(proceso.readAllStandardOutput()),
-            QString::fromUtf8(proceso.readAllStandardError())};
+    return ejecutarTolva(argumentos, entorno, envoltorio());
 }
 
 QByteArray leer(const QString& ruta)
@@ -133,7 +115,7 @@ class TstCli : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY2(QFile::exists(programa()), qPrintable(QStringLiteral("no está el programa: ") + programa()));
+        QVERIFY2(QFile::exists(programaTolva()), qPrintable(QStringLiteral("no está el programa: ") + programaTolva()));
         const QStringList antes = envoltorio();
         QVERIFY2(antes.isEmpty() || !QStandardPaths::findExecutable(antes.first()).isEmpty(),
                  qPrintable(QStringLiteral("no está el programa %1 (TOLVA_ENVOLTORIO); instálelo con ./setup.sh")

@@ -6,6 +6,7 @@
 #include "data/UbicacionBase.h"
 #include "data/datamodule.h"
 #include "support/EntornoPrueba.h"
+#include "support/OrdenTolva.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,11 +17,7 @@
 
 namespace {
 
-struct Salida {
-    int codigo = -1;
-    QString out;
-    QString err;
-};
+using Salida = SalidaTolva;
 
 // The program as a workstation runs it: without TOLVA_BASE unless the test gives one.
 Salida tolva(const QStringList& argumentos, const QString& base = {})
@@ -29,12 +26,7 @@ Salida tolva(const QStringList& argumentos, const QString& base = {})
     entorno.remove(QStringLiteral("TOLVA_BASE"));
     if (!base.isEmpty())
         entorno.insert(QStringLiteral("TOLVA_BASE"), base);
-    QProcess proceso;
-    proceso.setProcessEnvironment(entorno);
-    proceso.start(qEnvironmentVariable("TOLVA_BUILD") + QStringLiteral("/app/tolva"), argumentos);
-    const bool termino = proceso.waitForFinished(60000) && proceso.exitStatus() == QProcess::NormalExit;
-    return {termino ? proceso.exitCode() : -1, QString::fromUtf8(proceso.readAllStandardOutput()),
-            QString::fromUtf8(proceso.readAllStandardError())};
+    return ejecutarTolva(argumentos, entorno);
 }
 
 QString registro(EntornoPrueba& e)

@@ -4,6 +4,7 @@
 #include "editor/EmisionCP.h"
 #include "editor/MaestrosPrueba.h"
 #include "support/EntornoPrueba.h"
+#include "support/OrdenTolva.h"
 #include "support/PromptsGuion.h"
 
 #include <QBuffer>
@@ -85,19 +86,11 @@ private:
     std::thread hilo_;
 };
 
-struct Salida {
-    int codigo = -1;
-    QString out;
-    QString err;
-};
+using Salida = SalidaTolva;
 
 Salida tolva(const QStringList& argumentos)
 {
-    QProcess proceso;
-    proceso.start(qEnvironmentVariable("TOLVA_BUILD") + QStringLiteral("/app/tolva"), argumentos);
-    const bool termino = proceso.waitForFinished(60000) && proceso.exitStatus() == QProcess::NormalExit;
-    return {termino ? proceso.exitCode() : -1, QString::fromUtf8(proceso.readAllStandardOutput()),
-            QString::fromUtf8(proceso.readAllStandardError())};
+    return ejecutarTolva(argumentos);
 }
 
 // How many rows a table has, read through a new connection.

@@ -1,5 +1,6 @@
 #include "data/datamodule.h"
 #include "support/EntornoPrueba.h"
+#include "support/OrdenTolva.h"
 
 #include <QFile>
 #include <QProcess>
@@ -7,25 +8,12 @@
 
 namespace {
 
-struct Salida {
-    int codigo = -1;
-    QString out;
-    QString err;
-};
-
-QString programa()
-{
-    return qEnvironmentVariable("TOLVA_BUILD") + QStringLiteral("/app/tolva");
-}
+using Salida = SalidaTolva;
 
 // Runs the program with the test's data folder (APPDATA of the test's environment).
 Salida ejecutar(const QStringList& argumentos)
 {
-    QProcess proceso;
-    proceso.start(programa(), argumentos);
-    const bool termino = proceso.waitForFinished(60000) && proceso.exitStatus() == QProcess::NormalExit;
-    return {termino ? proceso.exitCode() : -1, QString::fromUtf8(proceso.readAllStandardOutput()),
-            QString::fromUtf8(proceso.readAllStandardError())};
+    return ejecutarTolva(argumentos);
 }
 
 const QString kEncabezado = QStringLiteral("CP Número\tCEE\tVencimiento\tObservaciones\tEmitida\tEstado");
@@ -71,7 +59,7 @@ class TstOrdenesVerCP : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY2(QFile::exists(programa()), qPrintable(QStringLiteral("no está el programa: ") + programa()));
+        QVERIFY2(QFile::exists(programaTolva()), qPrintable(QStringLiteral("no está el programa: ") + programaTolva()));
     }
 
     void ayuda_nombraLasOrdenes()

@@ -5,6 +5,7 @@
 #include "editor/JsonCP.h"
 #include "editor/PersistenciaCP.h"
 #include "support/EntornoPrueba.h"
+#include "support/OrdenTolva.h"
 #include "support/LimiteArchivos.h"
 #include "support/PromptsGuion.h"
 
@@ -66,20 +67,11 @@ QStringList entradas(const QString& carpeta)
     return QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-struct Salida {
-    int codigo = -1;
-    QString out;
-    QString err;
-};
+using Salida = SalidaTolva;
 
 Salida tolva(const QStringList& argumentos)
 {
-    QProcess p;
-    p.start(qEnvironmentVariable("TOLVA_BUILD") + QStringLiteral("/app/tolva"), argumentos);
-    if (!p.waitForFinished(120000))
-        return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return ejecutarTolva(argumentos);
 }
 
 } // namespace

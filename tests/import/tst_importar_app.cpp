@@ -5,6 +5,7 @@
 #include "import/ImportarCP.h"
 #include "import/zbar.h"
 #include "support/EntornoPrueba.h"
+#include "support/OrdenTolva.h"
 #include "support/PromptsGuion.h"
 
 #include <QComboBox>
@@ -27,19 +28,11 @@ QString fixture(const QString& nombre)
     return carpetaFixtures() + QLatin1Char('/') + nombre;
 }
 
-struct Salida {
-    int codigo = -1;
-    QString out;
-    QString err;
-};
+using Salida = SalidaTolva;
 
 Salida tolva(const QStringList& argumentos)
 {
-    QProcess proceso;
-    proceso.start(qEnvironmentVariable("TOLVA_BUILD") + QStringLiteral("/app/tolva"), argumentos);
-    proceso.waitForFinished(120000);
-    return {proceso.exitCode(), QString::fromUtf8(proceso.readAllStandardOutput()),
-            QString::fromUtf8(proceso.readAllStandardError())};
+    return ejecutarTolva(argumentos);
 }
 
 } // namespace
