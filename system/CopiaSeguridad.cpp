@@ -415,9 +415,7 @@ bool CopiaSeguridad::Guardar(const QString& destinoDado)
 
 void CopiaSeguridad::conBaseCerrada(const std::function<void()>& trabajo)
 {
-    CursorEspera espera;
     conReconexion([&] {
-        const AvisoOcupado aviso(ocupado_);
         d_.desconectar();
         trabajo();
     });
@@ -476,34 +474,44 @@ bool CopiaSeguridad::guardarServidorEn(const QString& destino)
     const QString trabajo = Carpetas::carpetaTrabajo(carpetaDatos_);
     const ArchivoPropio volcada(trabajo, kPrefijoCopiaTemporal);
     const ArchivoPropio temporal(trabajo, kPrefijoCopiaTemporal);
-    {
-        CursorEspera espera;
-        const AvisoOcupado aviso(ocupado_);
-        conReconexion([&] {
-            const auto fallo = [&](const QString& motivo, const QString& archivo) {
-                return TolvaError(errorGuardar(destino, QStringLiteral("%1 (archivo temporal %2)").arg(motivo, archivo)));
-            };
-            try {
-                volcarServidor(d_, volcada.ruta());
-            } catch (const TolvaError& error) {
-                throw fallo(error.texto(), volcada.ruta());
-            }
-            const QString motivo = comprimir(volcada.ruta(), temporal.ruta());
-            if (!motivo.isEmpty())
-                throw fallo(motivo, temporal.ruta());
-            copiarArchivo(temporal.ruta(), destino);
-        });
-    }
+    conReconexion([&] {
+        const auto fallo = [&](const QString& motivo, const QString& archivo) {
+            return TolvaError(errorGuardar(destino, QStringLiteral("%1 (archivo temporal %2)").arg(motivo, archivo)));
+        };
+        try {
+            volcarServidor(d_, volcada.ruta());
+        } catch (const TolvaError& error) {
+            throw fallo(error.texto(), volcada.ruta());
+        }
+        const QString motivo = comprimir(volcada.ruta(), temporal.ruta());
+        if (!motivo.isEmpty())
+            throw fallo(motivo, temporal.ruta());
+        copiarArchivo(temporal.ruta(), destino);
+    });
     if (conexionPerdida_)
         return false;
     prompts_.mensaje(kAtencion, kCopiaFinalizada, Prompts::Icono::Informacion);
     return true;
 }
 
+bool CopiaSeguridad::informarRecuperacion(bool valida)
+{
+    if (conexionPerdida_)
+        return false;
+    if (!valida) {
+        prompts_.mensaje(kAtencion, kCopiaNoValida, Prompts::Icono::Advertencia);
+        return false;
+    }
+    prompts_.mensaje(kAtencion, kCopiaRecuperada, Prompts::Icono::Informacion);
+    return true;
+}
+
 void CopiaSeguridad::conReconexion(const std::function<void()>& trabajo)
 {
+    CursorEspera espera;
     std::exception_ptr fallo;
     try {
+        const AvisoOcupado aviso(ocupado_);
         trabajo();
     } catch (...) {
         fallo = std::current_exception();
@@ -532,30 +540,19 @@ bool CopiaSeguridad::recuperarEnServidor(const QString& archivo)
     const ArchivoPropio temporal(trabajo, kPrefijoCopiaTemporal);
     const ArchivoPropio extraida(trabajo, kPrefijoBaseRecuperada);
     bool valida = false;
-    {
-        CursorEspera espera;
-        const AvisoOcupado aviso(ocupado_);
-        conReconexion([&] {
-            copiarReemplazando(archivo, temporal.ruta());
-            valida = extraerBase(temporal.ruta(), extraida.ruta());
-            if (valida)
-                conArchivo(extraida.ruta(), [&](QSqlDatabase& base) {
-                    // A copy of an older program gains what this one reads before its rows move.
-                    Esquema::actualizar(base, Motor::predeterminado());
-                    Transaccion transaccion(d_);
-                    Esquema::copiarFilas(base, Motor::predeterminado(), d_.adoCP(), d_.motor());
-                    transaccion.confirmar();
-                });
-        });
-    }
-    if (conexionPerdida_)
-        return false;
-    if (!valida) {
-        prompts_.mensaje(kAtencion, kCopiaNoValida, Prompts::Icono::Advertencia);
-        return false;
-    }
-    prompts_.mensaje(kAtencion, kCopiaRecuperada, Prompts::Icono::Informacion);
-    return true;
+    conReconexion([&] {
+        copiarReemplazando(archivo, temporal.ruta());
+        valida = extraerBase(temporal.ruta(), extraida.ruta());
+        if (valida)
+            conArchivo(extraida.ruta(), [&](QSqlDatabase& base) {
+                // A copy of an older program gains what this one reads before its rows move.
+                Esquema::actualizar(base, Motor::predeterminado());
+                Transaccion transaccion(d_);
+                Esquema::copiarFilas(base, Motor::predeterminado(), d_.adoCP(), d_.motor());
+                transaccion.confirmar();
+            });
+    });
+    return informarRecuperacion(valida);
 }
 
 bool CopiaSeguridad::guardarEn(const QString& destino)
@@ -618,12 +615,5 @@ bool CopiaSeguridad::recuperarDe(const QString& archivo)
         if (valida)
             Motor::predeterminado().reemplazarArchivo(extraida.ruta(), base);
     });
-    if (conexionPerdida_)
-        return false;
-    if (!valida) {
-        prompts_.mensaje(kAtencion, kCopiaNoValida, Prompts::Icono::Advertencia);
-        return false;
-    }
-    prompts_.mensaje(kAtencion, kCopiaRecuperada, Prompts::Icono::Informacion);
-    return true;
+    return informarRecuperacion(valida);
 }

@@ -71,14 +71,17 @@ private:
     // On a server: the archive holds a database file made of every row, read at one moment;
     // the restore replaces every row in one transaction.
     bool guardarServidorEn(const QString& destino);
-    // Runs the work with the database open, then reconnects on every path.
+    // Runs the work under the wait cursor and the busy notice, then reconnects on every
+    // path; rethrows the work's failure.
     void conReconexion(const std::function<void()>& trabajo);
+    // The end of a restore: nothing more when the connection was lost, else the message of
+    // a bad archive (false) or of the restored copy (true).
+    bool informarRecuperacion(bool valida);
     // Whether the data folder's database is a file (not a server's).
     bool enArchivo() const;
     bool recuperarEnServidor(const QString& archivo);
     bool reconectar();
-    // Runs the work with the database closed, then reconnects on every path; rethrows the
-    // work's failure.
+    // The same with the database closed during the work.
     void conBaseCerrada(const std::function<void()>& trabajo);
 
     Td& d_;
