@@ -19,10 +19,8 @@
 #include "data/TolvaError.h"
 #include "data/datamodule.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
@@ -72,26 +70,12 @@ QString conEsquema(const QString& uri, const QString& esquema)
     return url.toString(QUrl::FullyEncoded);
 }
 
-QByteArray barras(int ancho)
-{
-    QImage imagen(ancho, 40, QImage::Format_Grayscale8);
-    imagen.fill(Qt::white);
-    for (int x = 10; x < ancho - 10; x += 4)
-        for (int y = 0; y < 40; ++y)
-            imagen.setPixel(x, y, qRgb(0, 0, 0));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    imagen.save(&buffer, "PNG");
-    return bytes;
-}
-
 // The shared batch of the first holder: `blancos` available blanks numbered from `primero`.
 qint64 loteCompartido(Td& d, int blancos, qint64 primero)
 {
     Transaccion transaccion(d);
-    const QByteArray cp = barras(335);
-    const QByteArray cee = barras(380);
+    const QByteArray cp = imagenBarras(335, 1);
+    const QByteArray cee = imagenBarras(380, 2);
     const qint64 archivo = d.Insertar(QStringLiteral("ArchivosCP"), {{QStringLiteral("ArchivoCPNombre"), QStringLiteral("compartido.pdf")},
                                                                     {QStringLiteral("ArchivoCPFecha"), QDate(2026, 3, 1)},
                                                                     {QStringLiteral("ArchivoCPTitularID"), 1}});

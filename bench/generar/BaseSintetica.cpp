@@ -10,7 +10,9 @@
 
 namespace {
 
-// A bar pattern like a waybill barcode, stored as PNG.
+
+} // namespace
+
 QByteArray imagenBarras(int ancho, quint32 semilla)
 {
     QImage imagen(ancho, 40, QImage::Format_Grayscale8);
@@ -29,8 +31,6 @@ QByteArray imagenBarras(int ancho, quint32 semilla)
     imagen.save(&buffer, "PNG");
     return bytes;
 }
-
-} // namespace
 
 QString generarBaseSintetica(Td& d, const TamanoBase& tamano)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 class Td;
@@ -14,3 +15,6 @@ struct TamanoBase {
 
 // Fills the connected database of d; returns a one-line summary.
 QString generarBaseSintetica(Td& d, const TamanoBase& tamano);
+
+// A bar pattern like a waybill barcode, 40 pixels high, stored as PNG; the seed varies it.
+QByteArray imagenBarras(int ancho, quint32 semilla);

@@ -3,15 +3,14 @@
 #include "data/datamodule.h"
 #include "masterdata/TablasMaestras.h"
 #include "support/EntornoPrueba.h"
+#include "support/ImagenesPrueba.h"
 #include "support/PromptsGuion.h"
 
-#include <QBuffer>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QFile>
-#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,23 +26,11 @@ namespace {
 
 const QString kCuit = QStringLiteral("30-71234567-1");   // the holder of lote_2_cp.pdf
 
-QByteArray png(int ancho)
-{
-    QImage imagen(ancho, 40, QImage::Format_Grayscale8);
-    imagen.fill(Qt::white);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    imagen.save(&buffer, "PNG");
-    return bytes;
-}
-
 // A blank that a waybill can be emitted on: available, with both pictures.
 qint64 blancoEmitible(EntornoPrueba& e, qint64 archivo, const QString& numero)
 {
     const qint64 blanco = e.agregarBlanco(archivo, numero);
-    e.d().ejecutar(QStringLiteral("UPDATE CPxArchivo SET CPxArchivoImgCP = ?, CPxArchivoImgCEE = ? WHERE CPxArchivoID = ?"),
-                   {png(335), png(380), blanco});
+    ponerImagenes(e.d(), blanco, pngBarras(335, 40), pngBarras(380, 40));
     return blanco;
 }
 

@@ -5,11 +5,11 @@
 #include "editor/JsonCP.h"
 #include "editor/PersistenciaCP.h"
 #include "support/EntornoPrueba.h"
+#include "support/ImagenesPrueba.h"
 #include "support/OrdenTolva.h"
 #include "support/LimiteArchivos.h"
 #include "support/PromptsGuion.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -22,25 +22,6 @@
 #include <optional>
 
 namespace {
-
-QByteArray png(int ancho, int alto)
-{
-    QImage imagen(ancho, alto, QImage::Format_Grayscale8);
-    for (int x = 0; x < ancho; ++x)
-        for (int y = 0; y < alto; ++y)
-            imagen.setPixel(x, y, (x / 3) % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    imagen.save(&buffer, "PNG");
-    return bytes;
-}
-
-void ponerImagenes(Td& d, qint64 blanco, const QByteArray& cp, const QByteArray& cee)
-{
-    d.ejecutar(QStringLiteral("UPDATE CPxArchivo SET CPxArchivoImgCP = ?, CPxArchivoImgCEE = ? WHERE CPxArchivoID = ?"),
-               {cp, cee, blanco});
-}
 
 int paginasPdf(const QString& ruta)
 {
@@ -112,7 +93,7 @@ private slots:
         m = std::make_unique<MaestrosPrueba>(*e);
         salida = std::make_unique<QTemporaryDir>();
         prompts = PromptsGuion();
-        ponerImagenes(e->d(), m->blancoLibre, png(300, 60), png(340, 60));
+        ponerImagenes(e->d(), m->blancoLibre, pngBarras(300, 60), pngBarras(340, 60));
     }
 
     // A new waybill in one file of four pages: the file, one row on the blank, the blank
@@ -240,7 +221,7 @@ private slots:
     void imagenesViejas()
     {
         QFETCH(QByteArray, cp);
-        ponerImagenes(e->d(), m->blancoLibre, cp, png(340, 60));
+        ponerImagenes(e->d(), m->blancoLibre, cp, pngBarras(340, 60));
         QVERIFY(!EmisionCP::emitir(e->d(), prompts, pedido(QStringLiteral("Carta.pdf"))));
         QCOMPARE(prompts.textos(), QStringList{EmisionCP::kVersionAnterior});
         QCOMPARE(prompts.registros.at(0).icono, Prompts::Icono::Advertencia);

@@ -17,16 +17,15 @@
 #include "editor/UVistaPrevia.h"
 #include "editor/VerificacionCP.h"
 #include "support/EntornoPrueba.h"
+#include "support/ImagenesPrueba.h"
 #include "support/PromptsGuion.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QApplication>
 #include <QFile>
-#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -42,24 +41,9 @@ using namespace NombresPrueba;
 
 namespace {
 
-QByteArray png()
-{
-    QImage imagen(60, 12, QImage::Format_Grayscale8);
-    imagen.fill(Qt::white);
-    for (int x = 0; x < 60; x += 4)
-        for (int y = 0; y < 12; ++y)
-            imagen.setPixel(x, y, qRgb(0, 0, 0));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    imagen.save(&buffer, "PNG");
-    return bytes;
-}
-
 void ponerImagenes(Td& d, qint64 blanco)
 {
-    d.ejecutar(QStringLiteral("UPDATE CPxArchivo SET CPxArchivoImgCP = ?, CPxArchivoImgCEE = ? WHERE CPxArchivoID = ?"),
-               {png(), png(), blanco});
+    ::ponerImagenes(d, blanco, pngBarras(60, 12), pngBarras(60, 12));
 }
 
 qint64 archivoDe(Td& d, qint64 blanco)
